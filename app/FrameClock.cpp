@@ -1,0 +1,28 @@
+// The frame clock: integer milliseconds from GLUT, turned into a clamped step in seconds.
+#include "app/FrameClock.h"
+
+#include <GL/freeglut.h>
+
+namespace {
+// Longest step one update may take; longer stalls slow the game down instead.
+constexpr double MAX_FRAME_DELTA = 0.03; // seconds
+} // namespace
+
+int elapsedMs = 0;
+int previousMs = 0;
+float frameDelta = 0.0f;
+
+void tickFrameClock() {
+    advanceFrameClock(glutGet(GLUT_ELAPSED_TIME));
+}
+
+void advanceFrameClock(int nowMs) {
+    const int difference = nowMs - previousMs;
+    elapsedMs = nowMs;
+    previousMs = nowMs;
+    frameDelta = static_cast<float>(difference / 1000.0);
+    // The float is compared with the double, so a step of exactly 0.03f stays as it is.
+    if (frameDelta > MAX_FRAME_DELTA) {
+        frameDelta = static_cast<float>(MAX_FRAME_DELTA);
+    }
+}

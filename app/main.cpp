@@ -1,0 +1,46 @@
+// The entry function: opens the window, routes GLUT's events and hands over to the main loop.
+#include "app/Camera.h"
+#include "app/callbacks.h"
+#include "app/renderstate.h"
+#include "screens/StartState.h"
+
+#include <GL/freeglut.h>
+#include <cstdlib>
+
+namespace {
+constexpr int WINDOW_WIDTH = 800;
+constexpr int WINDOW_HEIGHT = 600;
+// Puts the logical plane z = 0 in the middle of the 0..100 depth range.
+constexpr float CAMERA_DEPTH = -50.0f;
+} // namespace
+
+int main(int argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    glutCreateWindow("Fumora");
+    // Closing the window ends through exit(), so static clean-up runs on every way out.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+
+    // Before the reshape callback exists, so the very first reshape already sees these.
+    mainCamera.position.z = CAMERA_DEPTH;
+    activeCamera = &mainCamera;
+    installCallbacks();
+
+    // Loads the splash: the first console line of a run.
+    switchTo(&startState);
+
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glShadeModel(GL_SMOOTH);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    initSwapControl();
+    setCulling(false);
+    setDepthTest(false, false);
+    setSwapInterval(false);
+    glEnable(GL_NORMALIZE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glutMainLoop();
+    return 0;
+}

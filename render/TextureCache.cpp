@@ -1,0 +1,62 @@
+// Loading pictures through DevIL and ILUT into OpenGL textures, once per path.
+#include "render/TextureCache.h"
+
+#include <GL/gl.h>
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <IL/ilut.h>
+
+#include <cstdio>
+
+bool imagingReady = false;
+
+Texture* TextureCache::acquire(const char* path) {
+    auto found = entries.find(path);
+    if (found != entries.end()) {
+        found->second->useCount++;
+        return found->second;
+    }
+    // Records are never freed: sprites keep pointers to them until the process ends.
+    Texture* texture = new Texture;
+    load(texture, path);
+    entries.emplace(path, texture);
+    return texture;
+}
+
+void TextureCache::release(Texture*) {}
+
+unsigned int TextureCache::load(Texture* texture, const char* path) {
+    if (!imagingReady) {
+        ilInit();
+        iluInit();
+        ilutRenderer(ILUT_OPENGL);
+        imagingReady = true;
+    }
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+
+    const char* line;
+    if (ilLoadImage(path)) {
+        // ILUT uploads the image's bottom row as texture row 0, but the unit quad draws row 0
+        // at the top: flip so the first row of the file is row 0 and pictures stand upright.
+        iluFlipImage();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glGenTextures(1, &texture->id);
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        ilutGLTexImage(0);
+        texture->path = path;
+        line = "Loaded texture ";
+    } else {
+        line = "Couldn't load texture ";
+    }
+    std::printf("%s%s\n", line, path);
+    std::fflush(stdout);
+
+    ilDeleteImages(1, &image);
+    return texture->id;
+}

@@ -1,0 +1,26 @@
+// The title screen: the splash picture, then the instructions, then the game.
+#pragma once
+
+#include "render/Sprite.h"
+#include "screens/State.h"
+
+// Shows the splash; the first confirm shows the instructions, the second starts the game.
+class StartState : public State {
+public:
+    explicit StartState(const char* name) : State(name) {}
+    ~StartState() override {}
+
+    bool enter(State* previous) override;
+    void draw() override;
+    // A left-button release confirms.
+    void mouse(int button, int state, int x, int y) override;
+    // Space or Return confirms.
+    void keyboard(unsigned char key, int x, int y) override;
+    // One confirm: from the splash to the instructions, or from the instructions to the game.
+    void advance();
+
+    Sprite sprite;
+    int showingInstructions = 0;
+};
+
+extern StartState startState;

@@ -1,0 +1,31 @@
+// Default screen behaviour and the screen switch.
+#include "screens/State.h"
+
+State* currentState = nullptr;
+
+bool State::enter(State*) {
+    return true;
+}
+bool State::leave(State*) {
+    return true;
+}
+bool State::teardown(void*) {
+    return true;
+}
+void State::mouse(int, int, int, int) {}
+void State::motion(int, int) {}
+void State::passiveMotion(int, int) {}
+void State::keyboard(unsigned char, int, int) {}
+void State::keyboardUp(unsigned char, int, int) {}
+void State::special(int, int, int) {}
+void State::specialUp(int, int, int) {}
+
+void switchTo(State* next) {
+    State* old = currentState;
+    if (old != nullptr && !old->leave(next)) {
+        return;
+    }
+    // The new screen becomes current only after its enter has run, so enter still sees the old one.
+    next->enter(old);
+    currentState = next;
+}

@@ -1,0 +1,33 @@
+// The screen interface, the one current screen and the switch between screens.
+#pragma once
+
+// A full-window screen; every operation has a default body, so a screen overrides only what it
+// handles.
+class State {
+public:
+    explicit State(const char* name) : name(name) {}
+    virtual ~State() {}
+
+    // Called with the screen being left (null on the first switch); the result is ignored.
+    virtual bool enter(State* previous);
+    // Called with the screen about to be entered; answering false cancels the switch.
+    virtual bool leave(State* next);
+    virtual bool teardown(void* unused);
+    virtual void draw() {}
+    virtual void update() {}
+    virtual void mouse(int button, int state, int x, int y);
+    virtual void motion(int x, int y);
+    virtual void passiveMotion(int x, int y);
+    virtual void keyboard(unsigned char key, int x, int y);
+    virtual void keyboardUp(unsigned char key, int x, int y);
+    virtual void special(int key, int x, int y);
+    virtual void specialUp(int key, int x, int y);
+
+    const char* name;
+};
+
+// The screen that receives every event; null until the first switch.
+extern State* currentState;
+
+// The only way the current screen changes: asks the current screen to leave, then enters next.
+void switchTo(State* next);

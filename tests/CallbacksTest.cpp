@@ -1,0 +1,176 @@
+// GLUT callback routing: events reach the current screen unchanged, quit keys never do.
+#include "app/callbacks.h"
+#include "app/FrameClock.h"
+#include "screens/State.h"
+#include "support/GlWindow.h"
+
+#include <GL/freeglut.h>
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records every routed event as text.
+class RecordingScreen : public State {
+public:
+    RecordingScreen() : State("recorder") {}
+    void draw() override { log.push_back("draw"); }
+    void update() override { log.push_back("update"); }
+    void mouse(int b, int s, int x, int y) override { add("mouse", {b, s, x, y}); }
+    void motion(int x, int y) override { add("motion", {x, y}); }
+    void passiveMotion(int x, int y) override { add("passiveMotion", {x, y}); }
+    void keyboard(unsigned char k, int x, int y) override { add("keyboard", {k, x, y}); }
+    void keyboardUp(unsigned char k, int x, int y) override { add("keyboardUp", {k, x, y}); }
+    void special(int k, int x, int y) override { add("special", {k, x, y}); }
+    void specialUp(int k, int x, int y) override { add("specialUp", {k, x, y}); }
+
+    void add(const char* what, std::vector<int> args) {
+        std::string line = what;
+        for (int a : args) {
+            line += " " + std::to_string(a);
+        }
+        log.push_back(line);
+    }
+    std::vector<std::string> log;
+};
+
+// A screen that must never see a quit key: reaching it fails the exit-code check. (The modifier
+// keys themselves arrive as special keys and are let through.)
+class ForbiddenScreen : public State {
+public:
+    ForbiddenScreen() : State("forbidden") {}
+    void keyboard(unsigned char key, int, int) override {
+        if (key == 27 || key == 17) {
+            std::_Exit(3);
+        }
+    }
+    void special(int key, int, int) override {
+        if (key == GLUT_KEY_F4) {
+            std::_Exit(3);
+        }
+    }
+};
+
+class Callbacks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        openTestWindow();
+        installCallbacks();
+    }
+    void SetUp() override { currentState = &screen; }
+    void TearDown() override { currentState = nullptr; }
+
+    // Sends real key events to the window through the X server and lets GLUT dispatch them.
+    static void sendKeys(const char* keys) {
+        const unsigned long window = testWindowId();
+        const std::string command =
+            "xdotool key --window " + std::to_string(window) + " " + keys + " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    RecordingScreen screen;
+};
+
+TEST_F(Callbacks, InputReachesTheScreenUnchanged) {
+    onMouse(GLUT_LEFT_BUTTON, GLUT_UP, 12, 34);
+    onMotion(-5, 700);
+    onPassiveMotion(1, 2);
+    onKeyboard('q', 3, 4);
+    onKeyboard('Q', 3, 4);
+    onKeyboardUp(27, 5, 6);
+    onKeyboardUp(17, 5, 6);
+    onSpecialUp(GLUT_KEY_F4, 7, 8);
+    const std::vector<std::string> expected = {
+        "mouse 0 1 12 34", "motion -5 700",     "passiveMotion 1 2", "keyboard 113 3 4",
+        "keyboard 81 3 4", "keyboardUp 27 5 6", "keyboardUp 17 5 6", "specialUp 4 7 8",
+    };
+    EXPECT_EQ(screen.log, expected);
+}
+
+TEST_F(Callbacks, IdleTicksTheClockBeforeUpdating) {
+    // As if the last frame was long ago: the step is clamped.
+    previousMs = glutGet(GLUT_ELAPSED_TIME) - 5000;
+    onIdle();
+    EXPECT_EQ(screen.log, std::vector<std::string>{"update"});
+    EXPECT_EQ(frameDelta, 0.03f);
+    EXPECT_EQ(previousMs, elapsedMs);
+}
+
+TEST_F(Callbacks, WithoutAScreenDisplayStillClearsAndSwaps) {
+    currentState = nullptr;
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    onDisplay();
+    onIdle();
+    onMouse(0, 1, 0, 0);
+    onKeyboard('a', 0, 0);
+    onSpecial(GLUT_KEY_LEFT, 0, 0);
+    const Rgba shown = shownPixel(10, 10);
+    EXPECT_EQ(shown.r, 255);
+    EXPECT_EQ(shown.g, 0);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+}
+
+TEST_F(Callbacks, DisplayDrawsBetweenClearAndSwap) {
+    onDisplay();
+    EXPECT_EQ(screen.log, std::vector<std::string>{"draw"});
+}
+
+struct QuitCase {
+    const char* what;
+    unsigned char key;
+};
+
+TEST_F(Callbacks, QuitKeysEndWithStatusZeroBeforeTheScreen) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    static ForbiddenScreen forbidden;
+    const QuitCase cases[] = {{"Esc", 27}, {"Ctrl+Q", 17}};
+    for (const QuitCase& c : cases) {
+        EXPECT_EXIT(
+            {
+                currentState = &forbidden;
+                onKeyboard(c.key, 0, 0);
+                std::_Exit(4);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.what;
+    }
+}
+
+TEST_F(Callbacks, AltF4QuitsButOtherF4sReachTheScreen) {
+    sendKeys("F4 shift+F4 ctrl+F4");
+    std::vector<std::string> specials;
+    for (int i = 0; i < 200 && specials.size() < 3; ++i) {
+        glutMainLoopEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        specials.clear();
+        for (const std::string& line : screen.log) {
+            // freeglut also reports the modifier keys themselves as special keys.
+            if (line.rfind("special 4 ", 0) == 0) {
+                specials.push_back(line);
+            }
+        }
+    }
+    EXPECT_EQ(specials.size(), 3u);
+
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            static ForbiddenScreen forbidden;
+            openTestWindow();
+            installCallbacks();
+            currentState = &forbidden;
+            sendKeys("alt+F4");
+            for (int i = 0; i < 400; ++i) {
+                glutMainLoopEvent();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

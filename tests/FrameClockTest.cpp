@@ -1,0 +1,59 @@
+// The frame clock's step: integer milliseconds, clamped to 0.03 s, no lower bound.
+#include "app/FrameClock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ClockCase {
+    const char* what;
+    int previousSample; // -1: no tick before this one
+    int sample;
+    float expectedDelta;
+};
+
+const ClockCase CLOCK_CASES[] = {
+    {"first tick is clamped however long start-up took", -1, 2345, 0.03f},
+    {"two ticks in one millisecond", 1000, 1000, 0.0f},
+    {"sixteen milliseconds", 1000, 1016, 0.016f},
+    {"thirty milliseconds is not clamped", 1000, 1030, 0.03f},
+    {"thirty-one milliseconds is clamped", 1000, 1031, 0.03f},
+    {"a stall of seconds advances only 0.03", 1000, 9000, 0.03f},
+};
+
+class FrameClockTest : public ::testing::TestWithParam<ClockCase> {
+protected:
+    void SetUp() override {
+        elapsedMs = 0;
+        previousMs = 0;
+        frameDelta = 0.0f;
+    }
+};
+
+TEST_P(FrameClockTest, StepFollowsSamples) {
+    const ClockCase& c = GetParam();
+    if (c.previousSample >= 0) {
+        advanceFrameClock(c.previousSample);
+    }
+    advanceFrameClock(c.sample);
+    EXPECT_EQ(frameDelta, c.expectedDelta) << c.what;
+    EXPECT_EQ(elapsedMs, c.sample);
+    EXPECT_EQ(previousMs, c.sample);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrameClockTest, ::testing::ValuesIn(CLOCK_CASES));
+
+TEST(FrameClock, StartsAtZeroBeforeTheFirstTick) {
+    // Static values, untouched by any test before this point in a fresh process.
+    EXPECT_EQ(elapsedMs, 0);
+    EXPECT_EQ(frameDelta, 0.0f);
+}
+
+TEST(FrameClock, NegativeStepIsNotClamped) {
+    // GLUT's clock does not run backwards, but the clock has no lower bound of its own.
+    advanceFrameClock(500);
+    advanceFrameClock(490);
+    EXPECT_EQ(frameDelta, -0.01f);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+# Shared by the end-to-end scripts: a private X server, the game started from a chosen folder,
+# real input through xdotool (XTEST), and screenshots of what a player sees.
+# Usage in a script: source common.bash; start_x; start_game DIR; ...; expect_exit 0
+
+set -euo pipefail
+GAME_BINARY=$1
+SOURCE_DIR=$2
+WORK=$(mktemp -d)
+GAME_PID=""
+XVFB_PID=""
+
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$WORK/stdout" ] && { echo "--- game output:" >&2; cat "$WORK/stdout" >&2; }
+    exit 1
+}
+
+# A server of our own: input and screenshots must not mix with other tests running at once.
+start_x() {
+    for n in $(seq 140 240); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 100); do
+            [ -e "/tmp/.X11-unix/X$n" ] && xdpyinfo >/dev/null 2>&1 && return 0
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+    done
+    fail "could not start Xvfb"
+}
+
+# Starts the game with DIR as its working directory and waits for its window.
+start_game() {
+    (cd "$1" && exec "$GAME_BINARY" >"$WORK/stdout" 2>"$WORK/stderr") &
+    GAME_PID=$!
+    for _ in $(seq 200); do
+        WINDOW=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
+        [ -n "$WINDOW" ] && break
+        sleep 0.05
+    done
+    [ -n "${WINDOW:-}" ] || fail "no window captioned Fumora"
+    # Without a window manager the keyboard follows the pointer: keep it over the window.
+    xdotool mousemove --sync 400 300
+    sleep 0.3
+}
+
+# Waits for the game to end and checks its exit status.
+expect_exit() {
+    local status=0
+    for _ in $(seq 100); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$GAME_PID" 2>/dev/null && fail "the game is still running"
+    wait "$GAME_PID" || status=$?
+    GAME_PID=""
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+expect_running() {
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early"
+}
+
+# Prints the colour at (x, y) of the window, counted from its top-left, as "r g b" (0-255).
+pixel_at() {
+    import -window "$WINDOW" "$WORK/shot.png"
+    convert "$WORK/shot.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
+}
+
+# Saves a screenshot of the window to a file, for a person to look at.
+screenshot() {
+    import -window "$WINDOW" "$1"
+}
+
+window_size() {
+    xdotool getwindowgeometry "$WINDOW" | awk '/Geometry/ {print $2}'
+}

@@ -1,0 +1,71 @@
+// Test support: the window every GL test draws into.
+#include "support/GlWindow.h"
+
+#include "app/Camera.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xutil.h>
+#include <cmath>
+
+void openTestWindow() {
+    static bool open = false;
+    if (open) {
+        return;
+    }
+    int argc = 1;
+    char name[] = "fumora-test";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(800, 600);
+    glutCreateWindow("Fumora test");
+    // freeglut refuses to dispatch events for a window without a display callback.
+    glutDisplayFunc([] {});
+    // Let the window be mapped before anything is read back from it.
+    for (int i = 0; i < 10; ++i) {
+        glutMainLoopEvent();
+    }
+    mainCamera.position.z = -50.0f;
+    mainCamera.reshape(800, 600);
+    for (int i = 0; i < 10; ++i) {
+        glutMainLoopEvent();
+    }
+    open = true;
+}
+
+Rgba readPixel(int x, int y) {
+    unsigned char p[4] = {0, 0, 0, 0};
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+Rgba readLogicalPixel(float x, float y) {
+    return readPixel(static_cast<int>(std::floor(400.0f + x)),
+                     static_cast<int>(std::floor(300.0f + y)));
+}
+
+std::string fixturePath(const std::string& name) {
+    return std::string(FUMORA_FIXTURES_DIR) + "/" + name;
+}
+
+unsigned long testWindowId() {
+    return glXGetCurrentDrawable();
+}
+
+Rgba shownPixel(int x, int y) {
+    glFinish();
+    Display* display = glXGetCurrentDisplay();
+    XSync(display, False);
+    XImage* image = XGetImage(display, glXGetCurrentDrawable(), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return {-1, -1, -1, -1};
+    }
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+            static_cast<int>(p & 0xff), 255};
+}

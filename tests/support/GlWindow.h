@@ -1,0 +1,28 @@
+// Test support: one real GLUT window with a current OpenGL context, and pixel read-back.
+#pragma once
+
+#include <string>
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// Opens the test binary's window (800 by 600, the game's display mode) once, sets up the
+// logical view through the game's camera and leaves its context current.
+void openTestWindow();
+
+// The back buffer's pixel at window coordinates (x, y), counted from the bottom-left.
+Rgba readPixel(int x, int y);
+
+// The pixel the X server shows in the window at (x, y), counted from the top-left: what a
+// player sees after a swap.
+Rgba shownPixel(int x, int y);
+
+// The pixel under the logical point (X, Y) of the 800 by 600 view, at the default window size.
+Rgba readLogicalPixel(float x, float y);
+
+// Full path of a file under tests/fixtures.
+std::string fixturePath(const std::string& name);
+
+// The X window id of the test window, for sending it real events with xdotool.
+unsigned long testWindowId();
