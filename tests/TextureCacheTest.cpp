@@ -1,0 +1,132 @@
+// The texture cache: one load per path text, failures cached, pictures upright in a real window.
+#include "render/TextureCache.h"
+#include "render/Sprite.h"
+#include "support/GlWindow.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// Each fixture path lives in its own buffer for the whole run, as the game's constants do.
+const std::string UPDOWN_PNG = fixturePath("img/updown.png");
+const std::string UPDOWN_JPG = fixturePath("img/updown.jpg");
+const std::string LEFTRIGHT_PNG = fixturePath("img/leftright.png");
+const std::string MISSING = fixturePath("img/no-such-picture.png");
+const std::string BROKEN = fixturePath("img/broken.png");
+// Equal texts in other buffers: the cache must treat them as other pictures.
+const std::string LEFTRIGHT_COPY_A = fixturePath("img/leftright.png");
+const std::string LEFTRIGHT_COPY_B = fixturePath("img/leftright.png");
+const std::string UPDOWN_PNG_COPY = fixturePath("img/updown.png");
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { openTestWindow(); }
+};
+
+TEST_F(TextureCacheTest, SamePathTextLoadsOnceAndSharesTheRecord) {
+    ::testing::internal::CaptureStdout();
+    Texture* first = TextureCache::acquire(UPDOWN_PNG.c_str());
+    Texture* second = TextureCache::acquire(UPDOWN_PNG.c_str());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Loaded texture " + UPDOWN_PNG + "\n");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->useCount, 2);
+    EXPECT_NE(static_cast<int>(first->id), -1);
+    EXPECT_EQ(first->path, UPDOWN_PNG.c_str());
+}
+
+TEST_F(TextureCacheTest, UnloadablePicturesAreReportedOnceAndCached) {
+    for (const std::string* path : {&MISSING, &BROKEN}) {
+        ::testing::internal::CaptureStdout();
+        Texture* first = TextureCache::acquire(path->c_str());
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Couldn't load texture " + *path + "\n");
+        EXPECT_EQ(static_cast<int>(first->id), -1);
+        EXPECT_EQ(first->path, nullptr);
+
+        ::testing::internal::CaptureStdout();
+        Texture* again = TextureCache::acquire(path->c_str());
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(again->useCount, 2);
+        EXPECT_EQ(static_cast<int>(again->id), -1);
+    }
+}
+
+TEST_F(TextureCacheTest, EqualTextsInTwoBuffersAreTwoEntries) {
+    const std::string& copyA = LEFTRIGHT_COPY_A;
+    const std::string& copyB = LEFTRIGHT_COPY_B;
+    ::testing::internal::CaptureStdout();
+    Texture* a = TextureCache::acquire(copyA.c_str());
+    Texture* b = TextureCache::acquire(copyB.c_str());
+    const std::string lines = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lines, "Loaded texture " + copyA + "\nLoaded texture " + copyB + "\n");
+    EXPECT_NE(a, b);
+    EXPECT_NE(a->id, b->id);
+}
+
+TEST_F(TextureCacheTest, ReleaseChangesNothing) {
+    Texture* texture = TextureCache::acquire(UPDOWN_JPG.c_str());
+    const Texture before = *texture;
+    const size_t entries = TextureCache::entries.size();
+    TextureCache::release(texture);
+    EXPECT_EQ(texture->useCount, before.useCount);
+    EXPECT_EQ(texture->id, before.id);
+    EXPECT_EQ(TextureCache::entries.size(), entries);
+    EXPECT_EQ(TextureCache::acquire(UPDOWN_JPG.c_str()), texture);
+}
+
+TEST_F(TextureCacheTest, NewTextureIsLeftBoundWithLinearFilteringAndRepeat) {
+    Texture* texture = TextureCache::acquire(UPDOWN_PNG_COPY.c_str());
+    GLint bound = 0, mag = 0, min = 0, wrapS = 0, wrapT = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+    EXPECT_EQ(static_cast<GLuint>(bound), texture->id);
+    EXPECT_EQ(mag, GL_LINEAR);
+    EXPECT_EQ(min, GL_LINEAR);
+    EXPECT_EQ(wrapS, GL_REPEAT);
+    EXPECT_EQ(wrapT, GL_REPEAT);
+}
+
+struct OrientationCase {
+    const std::string* path;
+    // Colours expected near the picture's top, bottom, left and right edges.
+    Rgba top, bottom, left, right;
+};
+
+bool near(const Rgba& a, const Rgba& b) {
+    return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+}
+
+// The first row of a picture file must show at the top of the screen, its first column at the
+// left, whatever the format.
+TEST_F(TextureCacheTest, PicturesAreDrawnUprightAndUnmirrored) {
+    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, lime{0, 255, 0, 255},
+        yellow{255, 255, 0, 255};
+    const OrientationCase cases[] = {
+        {&UPDOWN_PNG, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        {&UPDOWN_JPG, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        {&LEFTRIGHT_PNG, {-1, -1, -1, -1}, {-1, -1, -1, -1}, lime, yellow},
+    };
+    for (const OrientationCase& c : cases) {
+        Sprite picture;
+        picture.blend = false;
+        picture.scale = {200.0f, 200.0f, 1.0f};
+        picture.setTexture(c.path->c_str());
+        glClear(GL_COLOR_BUFFER_BIT);
+        picture.draw();
+        if (c.top.r >= 0) {
+            EXPECT_TRUE(near(readLogicalPixel(0.0f, 80.0f), c.top)) << *c.path << " top";
+            EXPECT_TRUE(near(readLogicalPixel(0.0f, -80.0f), c.bottom)) << *c.path << " bottom";
+        } else {
+            EXPECT_TRUE(near(readLogicalPixel(-80.0f, 0.0f), c.left)) << *c.path << " left";
+            EXPECT_TRUE(near(readLogicalPixel(80.0f, 0.0f), c.right)) << *c.path << " right";
+        }
+    }
+}
+
+} // namespace
