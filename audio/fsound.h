@@ -1,0 +1,50 @@
+// The game's sound library: six calls to load samples and start and stop plays, over SDL_mixer.
+#pragma once
+
+// One decoded sound and its loop mode; made by FSOUND_Sample_Load, freed by FSOUND_Close.
+struct FSOUND_SAMPLE;
+
+// Index for "any": any sample slot in FSOUND_Sample_Load, any free channel in FSOUND_PlaySound.
+constexpr int FSOUND_FREE = -1;
+// Loop modes for FSOUND_Sample_Load: play once, or repeat until stopped.
+constexpr unsigned int FSOUND_LOOP_OFF = 1;
+constexpr unsigned int FSOUND_LOOP_NORMAL = 2;
+
+// Channel handles.
+// A play's handle is (serial << 12) | channel: the mixer channel index in the low 12 bits
+// and, above it, a serial from 1 to 2^19 - 1 that counts plays and wraps back to 1. The
+// handle stays positive and is never 0, so 0 (a never-played sound) and -1 (a failed play)
+// never name a play. Stopping with a handle whose serial is not the one of the channel's
+// current play does nothing, so a stale handle cannot stop a later sound on the same
+// channel (unless a multiple of 2^19 - 1 plays started in between, which a game never reaches).
+
+// Kept for callers written against hardware mixing; this backend mixes everything itself.
+void FSOUND_SetMinHardwareChannels(int channels);
+
+// Opens audio output at `mixrate` Hz with `maxsoftwarechannels` channels (at most 4096).
+// Falls back to a silent output when no sound device opens, so loads and plays still work.
+// Calling it again closes the library first, freeing every sample. `flags` is unused.
+bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags);
+
+// Decodes the whole of a WAV or MP3 file into memory, to play in `mode` (a loop mode above).
+// `offset` and `length` pick a byte range of the file holding a complete sound; 0 and 0 for
+// the whole file. `index` is accepted for FSOUND_FREE and otherwise ignored: samples are not
+// kept in numbered slots. Returns null when the file is missing or not a sound, or before
+// FSOUND_Init.
+FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* path, unsigned int mode, int offset,
+                                  int length);
+
+// Starts `sample` at once, on a free channel for FSOUND_FREE or else on the given channel
+// index (replacing what plays there). Returns the play's handle, or -1 when it cannot start.
+int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample);
+
+// Stops the play the handle names if it still sounds; returns whether it stopped one.
+bool FSOUND_StopSound(int handle);
+
+// Stops every play, frees every sample and closes audio. Safe when FSOUND_Init never ran,
+// when called twice, and from static destructors at exit.
+void FSOUND_Close();
+
+// The mixer channel a play handle was started on, whether or not it still sounds; -1 for 0,
+// -1 and any other value that no play returns on the channels open now.
+int fsoundMixerChannel(int handle);

@@ -1,0 +1,412 @@
+// The sound library layer on real SDL: loading, what play handles name, the silent fallback,
+// closing, and sound that really reaches the output.
+#include "audio/fsound.h"
+#include "support/GlWindow.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// Fixtures, made once with sox and lame:
+//   tone.wav    0.1 s of 440 Hz at half scale, 8 kHz 16-bit mono
+//   tone.mp3    0.43 s of 660 Hz at half scale, 8 kbit/s mono
+//   broken.wav  a line of text under a .wav name
+
+namespace {
+
+const std::string TONE = fixturePath("audio/tone.wav");
+const std::string TONE_MP3 = fixturePath("audio/tone.mp3");
+const std::string BROKEN = fixturePath("audio/broken.wav");
+
+// Longer than tone.wav lasts, so a one-shot play of it is over by then.
+constexpr int TONE_OVER_MS = 300;
+
+bool sounding(int handle) {
+    const int channel = fsoundMixerChannel(handle);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+std::vector<char> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The library opened on SDL's silent driver, closed after each test.
+class FsoundTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+    }
+    void TearDown() override { FSOUND_Close(); }
+
+    FSOUND_SAMPLE* loop() {
+        return FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+    }
+    FSOUND_SAMPLE* oneShot() {
+        return FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
+    }
+};
+
+// --- Loading ---
+
+TEST_F(FsoundTest, LoadsWholeFilesAndByteRangesAndRefusesWhatIsNoSound) {
+    // A WAV tucked inside a bigger file, as a byte range.
+    const std::vector<char> wav = readBytes(TONE);
+    const std::string packed =
+        testing::TempDir() + "/fsound-packed-" + std::to_string(getpid()) + ".bin";
+    const std::string padding(100, 'x');
+    {
+        std::ofstream out(packed, std::ios::binary);
+        out << padding;
+        out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
+        out << padding;
+    }
+    const int wavSize = static_cast<int>(wav.size());
+    const int padSize = static_cast<int>(padding.size());
+
+    struct Case {
+        const char* label;
+        std::string path;
+        int offset;
+        int length;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"wav", TONE, 0, 0, true},
+        {"mp3", TONE_MP3, 0, 0, true},
+        {"missing file", fixturePath("audio/no-such-file.wav"), 0, 0, false},
+        {"not a sound", BROKEN, 0, 0, false},
+        {"range holding the wav", packed, padSize, wavSize, true},
+        {"range from the wav to the end", packed, padSize, 0, true},
+        {"range starting in the padding", packed, 0, wavSize, false},
+        {"range past the end", packed, padSize, wavSize + padSize + 1, false},
+        {"negative offset", TONE, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FSOUND_SAMPLE* sample =
+            FSOUND_Sample_Load(FSOUND_FREE, c.path.c_str(), FSOUND_LOOP_OFF, c.offset, c.length);
+        EXPECT_EQ(sample != nullptr, c.loads);
+        if (sample != nullptr) {
+            const int handle = FSOUND_PlaySound(FSOUND_FREE, sample);
+            EXPECT_TRUE(sounding(handle));
+            FSOUND_StopSound(handle);
+        }
+    }
+    EXPECT_EQ(FSOUND_Sample_Load(FSOUND_FREE, nullptr, FSOUND_LOOP_OFF, 0, 0), nullptr);
+    std::remove(packed.c_str());
+}
+
+TEST_F(FsoundTest, LoopModeDecidesWhetherAPlayOutlivesItsSample) {
+    const int looping = FSOUND_PlaySound(FSOUND_FREE, loop());
+    const int once = FSOUND_PlaySound(FSOUND_FREE, oneShot());
+    ASSERT_TRUE(sounding(looping));
+    ASSERT_TRUE(sounding(once));
+    SDL_Delay(TONE_OVER_MS);
+    EXPECT_TRUE(sounding(looping));
+    EXPECT_FALSE(sounding(once));
+}
+
+TEST(FsoundBeforeInit, NothingLoadsOrPlays) {
+    FSOUND_Close();
+    EXPECT_EQ(FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0), nullptr);
+    EXPECT_EQ(FSOUND_PlaySound(FSOUND_FREE, nullptr), -1);
+    EXPECT_FALSE(FSOUND_StopSound(1 << 12));
+}
+
+// --- Play handles ---
+
+TEST_F(FsoundTest, EachPlayGetsItsOwnChannelAndAHandleNamingIt) {
+    FSOUND_SAMPLE* sample = loop();
+    std::vector<int> handles;
+    std::vector<int> channelsUsed;
+    for (int i = 0; i < 3; ++i) {
+        const int handle = FSOUND_PlaySound(FSOUND_FREE, sample);
+        ASSERT_GT(handle, 0);
+        handles.push_back(handle);
+        channelsUsed.push_back(fsoundMixerChannel(handle));
+    }
+    std::sort(channelsUsed.begin(), channelsUsed.end());
+    EXPECT_EQ(std::unique(channelsUsed.begin(), channelsUsed.end()), channelsUsed.end());
+    for (const int handle : handles) {
+        EXPECT_TRUE(sounding(handle));
+    }
+
+    EXPECT_TRUE(FSOUND_StopSound(handles[1]));
+    EXPECT_TRUE(sounding(handles[0]));
+    EXPECT_FALSE(sounding(handles[1]));
+    EXPECT_TRUE(sounding(handles[2]));
+    EXPECT_FALSE(FSOUND_StopSound(handles[1])) << "a second stop has nothing left to stop";
+}
+
+TEST_F(FsoundTest, AStaleHandleNeverStopsALaterPlayOnTheSameChannel) {
+    enum class FirstPlayEnds { Stopped, RanOut, Replaced, LibraryRestarted };
+    const struct {
+        const char* label;
+        FirstPlayEnds end;
+    } cases[] = {
+        {"stopped", FirstPlayEnds::Stopped},
+        {"ran out by itself", FirstPlayEnds::RanOut},
+        {"replaced on its channel", FirstPlayEnds::Replaced},
+        {"library closed and opened again", FirstPlayEnds::LibraryRestarted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FSOUND_Close();
+        ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+
+        const int first = FSOUND_PlaySound(FSOUND_FREE, oneShot());
+        ASSERT_TRUE(sounding(first));
+        const int channel = fsoundMixerChannel(first);
+        switch (c.end) {
+        case FirstPlayEnds::Stopped:
+            ASSERT_TRUE(FSOUND_StopSound(first));
+            break;
+        case FirstPlayEnds::RanOut:
+            SDL_Delay(TONE_OVER_MS);
+            break;
+        case FirstPlayEnds::Replaced:
+            break;
+        case FirstPlayEnds::LibraryRestarted:
+            FSOUND_Close();
+            ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+            break;
+        }
+        const int later = c.end == FirstPlayEnds::Replaced ? FSOUND_PlaySound(channel, loop())
+                                                           : FSOUND_PlaySound(FSOUND_FREE, loop());
+        ASSERT_EQ(fsoundMixerChannel(later), channel) << "the later play must reuse the channel";
+        EXPECT_NE(later, first);
+
+        EXPECT_FALSE(FSOUND_StopSound(first));
+        EXPECT_TRUE(sounding(later));
+        EXPECT_TRUE(FSOUND_StopSound(later));
+        EXPECT_FALSE(sounding(later));
+    }
+}
+
+TEST(FsoundHandles, ValuesNoPlayReturnedStopNothing) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(FSOUND_Init(44100, 2, 0));
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+    const int playing = FSOUND_PlaySound(FSOUND_FREE, sample);
+    const int alsoPlaying = FSOUND_PlaySound(FSOUND_FREE, sample);
+    ASSERT_TRUE(sounding(playing));
+    ASSERT_TRUE(sounding(alsoPlaying));
+    const int bareChannel = fsoundMixerChannel(alsoPlaying);
+    ASSERT_GT(bareChannel, 0);
+
+    const struct {
+        const char* label;
+        int handle;
+    } cases[] = {
+        {"never played", 0},
+        {"no free channel", FSOUND_PlaySound(FSOUND_FREE, sample)},
+        {"no sample", FSOUND_PlaySound(FSOUND_FREE, nullptr)},
+        {"channel out of range", FSOUND_PlaySound(2, sample)},
+        {"a playing channel without a serial", bareChannel},
+        {"another serial on a playing channel", playing + (7 << 12)},
+        {"a channel that is not open", (1 << 12) | 5},
+        {"negative", -12345},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(FSOUND_StopSound(c.handle));
+    }
+    EXPECT_EQ(cases[1].handle, -1);
+    EXPECT_EQ(cases[2].handle, -1);
+    EXPECT_EQ(cases[3].handle, -1);
+    EXPECT_TRUE(sounding(playing));
+    EXPECT_TRUE(sounding(alsoPlaying));
+    FSOUND_Close();
+}
+
+// --- Opening and closing ---
+
+TEST(FsoundOpen, FallsBackToSilentOutputWhenNoDeviceOpens) {
+    const struct {
+        const char* label;
+        const char* driver;
+    } cases[] = {
+        {"no such driver", "no-such-driver"},
+        // The disk driver starts but cannot open its file: the same failure as ALSA's on a
+        // machine without a sound card.
+        {"driver starts, device does not open", "disk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv("SDL_DISKAUDIOFILE", "/no-such-directory/out.raw", 1);
+        testing::internal::CaptureStdout();
+        const bool opened = FSOUND_Init(44100, 32, 0);
+        const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+        FSOUND_SAMPLE* sample =
+            FSOUND_Sample_Load(FSOUND_FREE, TONE_MP3.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+        const bool played = sounding(FSOUND_PlaySound(FSOUND_FREE, sample));
+        FSOUND_Close();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(driver, "dummy");
+        EXPECT_NE(sample, nullptr);
+        EXPECT_TRUE(played);
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    // The fallback is not sticky: the next init goes by the environment again.
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    const std::string stickyPath =
+        testing::TempDir() + "/fsound-sticky-" + std::to_string(getpid()) + ".raw";
+    setenv("SDL_DISKAUDIOFILE", stickyPath.c_str(), 1);
+    ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+    FSOUND_Close();
+    std::remove(stickyPath.c_str());
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(FsoundClose, IsSafeWithoutInitTwiceAndEndsEveryPlay) {
+    FSOUND_Close();
+    FSOUND_Close();
+
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+    const int handle = FSOUND_PlaySound(
+        FSOUND_FREE, FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_NORMAL, 0, 0));
+    ASSERT_TRUE(sounding(handle));
+    FSOUND_Close();
+    EXPECT_FALSE(FSOUND_StopSound(handle));
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "audio is still open";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    FSOUND_Close();
+}
+
+// Closes the library from a static destructor, as the game's screens do at exit.
+struct ClosesAtExit {
+    ~ClosesAtExit() { FSOUND_Close(); }
+};
+
+TEST(FsoundCloseDeathTest, WorksFromAStaticDestructorWhileSoundsPlay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static ClosesAtExit closer;
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            FSOUND_Init(44100, 32, 0);
+            FSOUND_PlaySound(FSOUND_FREE, FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(),
+                                                             FSOUND_LOOP_NORMAL, 0, 0));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// --- Real output, through SDL's disk driver ---
+
+// The library opened on SDL's disk driver, which writes the mixed output to a file in real
+// time, as signed 16-bit samples.
+class DiskOutputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // One file per test and process: ctest runs the tests side by side.
+        outputPath = testing::TempDir() + "/fsound-" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                     std::to_string(getpid()) + ".raw";
+        std::remove(outputPath.c_str());
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", outputPath.c_str(), 1);
+        ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+        ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+        Uint16 format = 0;
+        Mix_QuerySpec(nullptr, &format, nullptr);
+        ASSERT_EQ(format, AUDIO_S16SYS);
+    }
+    void TearDown() override {
+        FSOUND_Close();
+        unsetenv("SDL_DISKAUDIOFILE");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::remove(outputPath.c_str());
+    }
+
+    // Bytes written so far; lets the output run for `ms` first.
+    long writtenAfter(int ms) const {
+        SDL_Delay(ms);
+        struct stat status {};
+        return stat(outputPath.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : 0;
+    }
+
+    // The largest sample magnitude in bytes [from, to) of the output.
+    int loudestBetween(long from, long to) const {
+        const std::vector<char> bytes = readBytes(outputPath);
+        to = std::min<long>(to, static_cast<long>(bytes.size())) & ~1L;
+        int loudest = 0;
+        for (long i = from & ~1L; i < to; i += 2) {
+            int16_t sample;
+            std::memcpy(&sample, &bytes[static_cast<size_t>(i)], sizeof sample);
+            loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+        }
+        return loudest;
+    }
+
+    std::string outputPath;
+};
+
+// The tones are at half scale; a play that reaches the output peaks far above this.
+constexpr int AUDIBLE = 8000;
+// Long enough for a change in what plays to be written out past SDL's and stdio's buffers.
+constexpr int SETTLE_MS = 150;
+// At 44.1 kHz stereo 16-bit, 100 ms is about 17 KB of output.
+constexpr long SOME_OUTPUT = 4000;
+
+TEST_F(DiskOutputTest, APlayedOneShotReachesTheOutputOnce) {
+    for (const std::string& path : {TONE, TONE_MP3}) {
+        SCOPED_TRACE(path);
+        FSOUND_SAMPLE* sample =
+            FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_OFF, 0, 0);
+        ASSERT_NE(sample, nullptr);
+        const long quietFrom = writtenAfter(0);
+        const long before = writtenAfter(SETTLE_MS);
+        ASSERT_GT(before - quietFrom, SOME_OUTPUT) << "the disk driver writes nothing";
+        EXPECT_EQ(loudestBetween(quietFrom, before), 0) << "output before the play is not silent";
+
+        ASSERT_GT(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
+        const long after = writtenAfter(TONE_OVER_MS);
+        EXPECT_GT(loudestBetween(before, after), AUDIBLE);
+
+        // tone.mp3, the longer of the two, is over by now.
+        const long overFrom = writtenAfter(TONE_OVER_MS);
+        const long overTo = writtenAfter(SETTLE_MS);
+        EXPECT_EQ(loudestBetween(overFrom, overTo), 0) << "a one-shot play went on";
+    }
+}
+
+TEST_F(DiskOutputTest, AStoppedLoopStopsReachingTheOutput) {
+    const int handle = FSOUND_PlaySound(
+        FSOUND_FREE, FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_NORMAL, 0, 0));
+    const long start = writtenAfter(0);
+    const long looped = writtenAfter(TONE_OVER_MS);
+    ASSERT_GT(loudestBetween(start, looped), AUDIBLE);
+    const long stillLooping = writtenAfter(TONE_OVER_MS);
+    EXPECT_GT(loudestBetween(looped, stillLooping), AUDIBLE) << "the loop did not go on";
+
+    ASSERT_TRUE(FSOUND_StopSound(handle));
+    const long settled = writtenAfter(SETTLE_MS);
+    const long end = writtenAfter(TONE_OVER_MS);
+    EXPECT_GT(end - settled, SOME_OUTPUT) << "the output stopped being written";
+    EXPECT_EQ(loudestBetween(settled, end), 0);
+}
+
+} // namespace
