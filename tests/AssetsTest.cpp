@@ -1,0 +1,410 @@
+// The shipped pictures and sounds, loaded the way the game loads them (DevIL,
+// SDL_mixer) and held to the rules the renderer and the mixer rely on.
+#include <IL/il.h>
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string assetPath(const std::string& relative) {
+    return std::string(FUMORA_SOURCE_DIR) + "/" + relative;
+}
+
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool startsWith(const std::vector<unsigned char>& bytes,
+                std::initializer_list<unsigned char> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+enum class Kind { FullView, Sprite, Tile };
+
+struct PictureCase {
+    const char* file;
+    Kind kind;
+    int largestOnScreen; // pixels, at the default 800x600 window
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+const PictureCase kPictures[] = {
+    {"img/splash.jpg", Kind::FullView, 800},    {"img/instructions.jpg", Kind::FullView, 800},
+    {"img/win.jpg", Kind::FullView, 800},       {"img/lose.jpg", Kind::FullView, 800},
+    {"img/bg.jpg", Kind::FullView, 800},        {"img/bgclouds.png", Kind::Tile, 800},
+    {"img/cloud_normal.png", Kind::Sprite, 50}, {"img/cloud_shoot.png", Kind::Sprite, 50},
+    {"img/cloud_die.png", Kind::Sprite, 50},    {"img/evilcloud.png", Kind::Sprite, 85},
+    {"img/shot.png", Kind::Sprite, 40},
+};
+
+// An image decoded by DevIL as 8-bit RGBA, row 0 at the top as the game draws it.
+struct Rgba {
+    int width = 0, height = 0;
+    ILint loadedFormat = 0;
+    std::vector<unsigned char> px;
+
+    const unsigned char* at(int x, int y) const {
+        return &px[(static_cast<size_t>(y) * width + x) * 4];
+    }
+    int alpha(int x, int y) const { return at(x, y)[3]; }
+};
+
+bool loadWithDevil(const std::string& path, Rgba& out) {
+    static const bool initialised = [] {
+        ilInit();
+        ilEnable(IL_ORIGIN_SET);
+        ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+        return true;
+    }();
+    (void)initialised;
+    ILuint id = ilGenImage();
+    ilBindImage(id);
+    bool ok = ilLoadImage(path.c_str()) == IL_TRUE;
+    if (ok) {
+        out.loadedFormat = ilGetInteger(IL_IMAGE_FORMAT);
+        ok = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) == IL_TRUE;
+    }
+    if (ok) {
+        out.width = ilGetInteger(IL_IMAGE_WIDTH);
+        out.height = ilGetInteger(IL_IMAGE_HEIGHT);
+        const ILubyte* data = ilGetData();
+        out.px.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
+    }
+    ilDeleteImage(id);
+    return ok;
+}
+
+class PictureTest : public ::testing::TestWithParam<PictureCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(loadWithDevil(assetPath(GetParam().file), image)) << "DevIL cannot load it";
+    }
+    Rgba image;
+};
+
+TEST_P(PictureTest, FileFormatMatchesItsUse) {
+    const auto bytes = readFile(assetPath(GetParam().file));
+    if (GetParam().kind == Kind::FullView) {
+        EXPECT_TRUE(startsWith(bytes, {0xFF, 0xD8, 0xFF})) << "full-view pictures are JPEGs";
+        EXPECT_EQ(image.loadedFormat, IL_RGB);
+    } else {
+        ASSERT_TRUE(startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}))
+            << "sprites are PNGs";
+        ASSERT_GT(bytes.size(), 25u);
+        EXPECT_EQ(bytes[25], 6) << "PNG colour type must be RGBA";
+        EXPECT_EQ(image.loadedFormat, IL_RGBA);
+    }
+}
+
+TEST_P(PictureTest, SquarePowerOfTwoNearItsSizeOnScreen) {
+    EXPECT_EQ(image.width, image.height);
+    EXPECT_GT(image.width, 0);
+    EXPECT_EQ(image.width & (image.width - 1), 0) << image.width << " is not a power of two";
+    // Much larger than drawn shimmers without mipmaps; much smaller turns to mush.
+    const int drawn = GetParam().largestOnScreen;
+    EXPECT_LE(image.width, 2 * drawn);
+    EXPECT_GE(image.width * 5, drawn * 3);
+}
+
+// The pictures drawn over others, with an alpha channel.
+class TransparentPictureTest : public PictureTest {};
+
+std::vector<PictureCase> transparentPictures() {
+    std::vector<PictureCase> out;
+    std::copy_if(std::begin(kPictures), std::end(kPictures), std::back_inserter(out),
+                 [](const PictureCase& c) { return c.kind != Kind::FullView; });
+    return out;
+}
+
+TEST_P(TransparentPictureTest, HasRealTransparency) {
+    int clear = 0, solid = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            clear += image.alpha(x, y) < 8;
+            solid += image.alpha(x, y) > 160;
+        }
+    EXPECT_GT(clear, 0);
+    EXPECT_GT(solid, 0);
+    if (GetParam().kind == Kind::Sprite) {
+        // A sprite must not be cut off by its square, and textures repeat, so an
+        // opaque border would also bleed in at the opposite side: it is see-through.
+        int borderMax = 0;
+        for (int i = 0; i < image.width; ++i)
+            borderMax = std::max({borderMax, image.alpha(i, 0), image.alpha(i, image.height - 1),
+                                  image.alpha(0, i), image.alpha(image.width - 1, i)});
+        EXPECT_LT(borderMax, 24);
+    }
+}
+
+// Linear filtering mixes a hidden texel's colour into its visible neighbour; if
+// hidden texels were left black the sprite would get a dark rim. Between a hidden
+// texel and its neighbour, the wrong colour that reaches the screen grows with
+// how different their colours are and how visible the neighbour is.
+TEST_P(TransparentPictureTest, HiddenPixelsCarryTheEdgeColour) {
+    double worst = 0;
+    int worstX = -1, worstY = -1, pairs = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (image.alpha(x, y) >= 8) continue;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int qx = x + dx, qy = y + dy;
+                if (qx < 0 || qy < 0 || qx >= image.width || qy >= image.height) continue;
+                const int visibility = image.alpha(qx, qy);
+                if (visibility < 8) continue;
+                ++pairs;
+                for (int c = 0; c < 3; ++c) {
+                    const double leak = std::abs(image.at(x, y)[c] - image.at(qx, qy)[c]) * visibility / 255.0;
+                    if (leak > worst) worst = leak, worstX = x, worstY = y;
+                }
+            }
+        }
+    ASSERT_GT(pairs, 0) << "no edge between hidden and visible pixels";
+    EXPECT_LE(worst, 24.0) << "hidden pixel at " << worstX << "," << worstY
+                           << " has a colour far from the visible edge next to it";
+}
+
+// The cloud layer repeats across the screen: stepping over its edges must look
+// like stepping between any two neighbouring pixels inside it.
+TEST(BackgroundClouds, TileWrapsWithoutASeam) {
+    Rgba image;
+    ASSERT_TRUE(loadWithDevil(assetPath("img/bgclouds.png"), image));
+    ASSERT_EQ(image.width, image.height);
+    const int w = image.width, h = image.height;
+    // Premultiplied, so the colour of almost invisible pixels does not count.
+    auto value = [&](int x, int y, int c) {
+        x = (x % w + w) % w;
+        y = (y % h + h) % h;
+        const unsigned char* p = image.at(x, y);
+        return c == 3 ? p[3] : p[c] * p[3] / 255.0;
+    };
+    // Largest curvature across the line between pixel i-1 and i, along x or y.
+    auto curvatureAt = [&](int i, bool alongX) {
+        double worst = 0;
+        for (int j = 0; j < (alongX ? h : w); ++j)
+            for (int c = 0; c < 4; ++c) {
+                auto v = [&](int k) { return alongX ? value(k, j, c) : value(j, k, c); };
+                worst = std::max({worst, std::fabs(v(i - 2) - 2 * v(i - 1) + v(i)),
+                                  std::fabs(v(i - 1) - 2 * v(i) + v(i + 1))});
+            }
+        return worst;
+    };
+    for (bool alongX : {true, false}) {
+        double interior = 0;
+        for (int i = 2; i < (alongX ? w : h) - 1; ++i)
+            interior = std::max(interior, curvatureAt(i, alongX));
+        EXPECT_LE(curvatureAt(0, alongX), std::max(4.0, 1.5 * interior))
+            << (alongX ? "left/right" : "top/bottom") << " seam";
+    }
+}
+
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.file;
+    name = name.substr(name.find('/') + 1);
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, PictureTest, ::testing::ValuesIn(kPictures),
+                         caseName<PictureCase>);
+INSTANTIATE_TEST_SUITE_P(Assets, TransparentPictureTest, ::testing::ValuesIn(transparentPictures()),
+                         caseName<PictureCase>);
+
+// ---------------------------------------------------------------------------
+// Sounds
+
+constexpr int kRate = 44100;
+
+struct SoundCase {
+    const char* file;
+    bool music;
+    double minSeconds, maxSeconds;
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+const SoundCase kSounds[] = {
+    {"sounds/happydays.mp3", true, 20.0, 60.0}, {"sounds/blow2.wav", false, 0.1, 1.5},
+    {"sounds/hurt.wav", false, 0.1, 1.5},       {"sounds/good.wav", false, 0.1, 1.5},
+    {"sounds/levelstart.wav", false, 0.5, 3.0},
+};
+
+// The sample rate and sample size the file itself declares: WAV's fmt chunk, or
+// the first MPEG audio frame header of an MP3.
+struct Declared {
+    int rate = 0;
+    int bits = 0;
+};
+
+Declared declaredFormat(const std::vector<unsigned char>& b) {
+    Declared d;
+    auto le16 = [&](size_t i) { return b[i] | b[i + 1] << 8; };
+    auto le32 = [&](size_t i) { return static_cast<int>(le16(i) | le16(i + 2) << 16); };
+    if (startsWith(b, {'R', 'I', 'F', 'F'})) {
+        for (size_t i = 12; i + 8 <= b.size();) {
+            const size_t size = static_cast<size_t>(le32(i + 4));
+            if (std::equal(b.begin() + i, b.begin() + i + 4, "fmt ") && i + 24 <= b.size()) {
+                d.rate = le32(i + 12);
+                d.bits = le16(i + 22);
+                break;
+            }
+            i += 8 + size + (size & 1);
+        }
+        return d;
+    }
+    size_t i = 0;
+    if (startsWith(b, {'I', 'D', '3'}) && b.size() > 10)
+        i = 10 + (b[6] << 21 | b[7] << 14 | b[8] << 7 | b[9]);
+    for (; i + 4 <= b.size(); ++i)
+        if (b[i] == 0xFF && (b[i + 1] & 0xE0) == 0xE0)
+            break;
+    if (i + 4 > b.size())
+        return d;
+    static const int kMpeg1Rates[] = {44100, 48000, 32000, 0};
+    const int version = (b[i + 1] >> 3) & 3; // 3 = MPEG-1
+    const int divisor = version == 3 ? 1 : version == 2 ? 2 : 4;
+    d.rate = kMpeg1Rates[(b[i + 2] >> 2) & 3] / divisor;
+    d.bits = 16;
+    return d;
+}
+
+// The mixer opened the way the game opens it, once for the whole run.
+class MixerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        Mix_Init(MIX_INIT_MP3);
+        ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+        ASSERT_EQ(rate, kRate);
+        ASSERT_EQ(format, AUDIO_S16SYS);
+        ASSERT_EQ(channels, 2);
+    }
+    void TearDown() override {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_Quit();
+    }
+};
+const auto* const kMixer = ::testing::AddGlobalTestEnvironment(new MixerEnvironment);
+
+// Interleaved stereo 16-bit samples, as Mix_LoadWAV leaves them; empty on failure.
+std::vector<Sint16> decodeWithMixer(const std::string& relative) {
+    Mix_Chunk* chunk = Mix_LoadWAV(assetPath(relative).c_str());
+    if (!chunk) {
+        ADD_FAILURE() << relative << ": " << Mix_GetError();
+        return {};
+    }
+    const auto* s = reinterpret_cast<const Sint16*>(chunk->abuf);
+    std::vector<Sint16> samples(s, s + chunk->alen / sizeof(Sint16));
+    Mix_FreeChunk(chunk);
+    return samples;
+}
+
+int peakOf(const std::vector<Sint16>& samples) {
+    int p = 0;
+    for (Sint16 v : samples)
+        p = std::max(p, std::abs(static_cast<int>(v)));
+    return p;
+}
+
+class SoundTest : public ::testing::TestWithParam<SoundCase> {
+protected:
+    void SetUp() override {
+        samples = decodeWithMixer(GetParam().file);
+        ASSERT_GE(samples.size(), 4u);
+    }
+    size_t frames() const { return samples.size() / 2; }
+    int peak() const { return peakOf(samples); }
+    std::vector<Sint16> samples; // interleaved stereo
+};
+
+const int kMinus1dBFS = static_cast<int>(32767 * std::pow(10.0, -1.0 / 20.0));
+
+TEST_P(SoundTest, DeclaresCdRateAndDecodesToTheExpectedLength) {
+    const Declared d = declaredFormat(readFile(assetPath(GetParam().file)));
+    EXPECT_EQ(d.rate, kRate);
+    EXPECT_EQ(d.bits, 16);
+    const double seconds = static_cast<double>(frames()) / kRate;
+    EXPECT_GE(seconds, GetParam().minSeconds);
+    EXPECT_LE(seconds, GetParam().maxSeconds);
+}
+
+TEST_P(SoundTest, PeaksBelowMinusOneDbfs) {
+    EXPECT_LT(peak(), kMinus1dBFS);
+}
+
+TEST_P(SoundTest, EndsJoinWithoutAClick) {
+    const size_t n = frames();
+    ASSERT_GT(n, 128u);
+    for (int ch = 0; ch < 2; ++ch) {
+        auto at = [&](size_t frame) { return static_cast<int>(samples[2 * frame + ch]); };
+        const int first = at(0), last = at(n - 1);
+        if (GetParam().music) {
+            // Looped: the step from the last sample to the first must be no
+            // bigger than the steps the tune itself takes between neighbouring
+            // samples, almost everywhere (a shaker makes a few of those large).
+            std::vector<int> steps;
+            steps.reserve(n);
+            for (size_t i = 1; i < n; ++i) steps.push_back(std::abs(at(i) - at(i - 1)));
+            auto p99 = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100);
+            std::nth_element(steps.begin(), p99, steps.end());
+            EXPECT_LE(std::abs(last - first), *p99) << "channel " << ch;
+        } else {
+            // Played once: starts and stops at silence.
+            EXPECT_LE(std::abs(first), 330) << "channel " << ch;
+            EXPECT_LE(std::abs(last), 330) << "channel " << ch;
+        }
+    }
+}
+
+// Encoder delay and padding show up as silence at the ends of the decoded
+// music; looped, that is an audible hole in the tune.
+TEST(Music, NoSilenceAtTheLoopPoint) {
+    const std::vector<Sint16> samples = decodeWithMixer("sounds/happydays.mp3");
+    // 10 ms of stereo: shorter than the delay an MP3 encoder puts in front.
+    const size_t window = 2 * (kRate / 100);
+    ASSERT_GT(samples.size(), 2 * window);
+    EXPECT_GT(peakOf({samples.begin(), samples.begin() + window}), 300) << "silence at the start";
+    EXPECT_GT(peakOf({samples.end() - window, samples.end()}), 300) << "silence at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, SoundTest, ::testing::ValuesIn(kSounds), caseName<SoundCase>);
+
+// The tune sits under the effects: its peak stays at least 2 dB below the quietest of them.
+TEST(SoundMix, MusicIsSofterThanEveryEffect) {
+    int music = 0, quietestEffect = 32767;
+    for (const SoundCase& c : kSounds) {
+        const int p = peakOf(decodeWithMixer(c.file));
+        if (c.music)
+            music = std::max(music, p);
+        else
+            quietestEffect = std::min(quietestEffect, p);
+    }
+    ASSERT_GT(music, 0);
+    EXPECT_LT(20.0 * std::log10(static_cast<double>(music) / quietestEffect), -2.0);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#!/bin/bash
+# Rebuilds img/ and sounds/ from the sources in assets/.
+#
+#   tools/gen-assets.sh
+#
+# Needs rsvg-convert (librsvg2-bin), ImageMagick's convert, python3, lame and the
+# DejaVu fonts. Running it twice gives byte-identical files: PNGs are written by
+# assets/tools/sprite_png.py with no time stamps, JPEGs are stripped of metadata,
+# the noise in the sounds is seeded and lame is deterministic.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+pictures=$root/assets/pictures
+python=${PYTHON:-$(command -v /usr/bin/python3 || command -v python3)}
+
+for tool in rsvg-convert convert lame "$python"; do
+    command -v "$tool" >/dev/null || { echo "gen-assets: $tool is missing (see tools/debian-packages.txt)" >&2; exit 1; }
+done
+case "$(fc-match -f '%{family}' 'DejaVu Sans:bold' 2>/dev/null || true)" in
+    *"DejaVu Sans"*) ;;
+    *) echo "gen-assets: warning: DejaVu Sans not found, the text will fall back to another font" >&2 ;;
+esac
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$root/img" "$root/sounds"
+
+# Full-view pictures: 1024x1024 JPEGs, no metadata.
+for name in bg splash instructions win lose; do
+    rsvg-convert -w 1024 -h 1024 "$pictures/$name.svg" -o "$work/$name.png"
+    convert "$work/$name.png" -background white -alpha remove -alpha off -strip \
+        -sampling-factor 2x2,1x1,1x1 -quality 90 -interlace none "$root/img/$name.jpg"
+    echo "img/$name.jpg"
+done
+
+# Sprites: RGBA PNGs with the colour bled into their transparent pixels.
+#   name         size  crop of the rendered SVG                wrap
+sprites=(
+    "cloud_normal 64   -                                       -"
+    "cloud_shoot  64   -                                       -"
+    "cloud_die    64   -                                       -"
+    "evilcloud    128  -                                       -"
+    "shot         32   -                                       -"
+    "bgclouds     512  1536:512x512+512+512                    --wrap"
+)
+for row in "${sprites[@]}"; do
+    read -r name size crop wrap <<<"$row"
+    if [ "$crop" = - ]; then
+        rsvg-convert -w "$size" -h "$size" "$pictures/$name.svg" -o "$work/$name.png"
+    else
+        canvas=${crop%%:*}
+        rsvg-convert -w "$canvas" -h "$canvas" "$pictures/$name.svg" -o "$work/$name.full.png"
+        convert "$work/$name.full.png" -crop "${crop#*:}" +repage "$work/$name.png"
+    fi
+    convert "$work/$name.png" -depth 8 "rgba:$work/$name.rgba"
+    [ "$wrap" = - ] && wrap=
+    "$python" "$root/assets/tools/sprite_png.py" "$size" "$work/$name.rgba" "$root/img/$name.png" $wrap
+    echo "img/$name.png"
+done
+
+# Sounds.
+"$python" "$root/assets/sound/synth.py" "$work"
+for name in blow2 hurt good levelstart; do
+    cp "$work/$name.wav" "$root/sounds/$name.wav"
+    echo "sounds/$name.wav"
+done
+# The LAME tag records the encoder delay and padding, so a gapless decoder
+# (SDL_mixer's mpg123) gives back exactly the 32 s loop.
+lame --quiet --noreplaygain -m m -b 128 --cbr -q 2 "$work/happydays.wav" "$root/sounds/happydays.mp3"
+echo "sounds/happydays.mp3"
