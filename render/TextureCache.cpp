@@ -7,8 +7,19 @@
 #include <IL/ilut.h>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 bool imagingReady = false;
+
+namespace {
+// Every record ever made. Sprites hold pointers to them until the very end of the process,
+// after the map of entries is destroyed, so they are kept in storage that is never destroyed.
+std::vector<std::unique_ptr<Texture>>& allRecords() {
+    static auto* records = new std::vector<std::unique_ptr<Texture>>;
+    return *records;
+}
+} // namespace
 
 Texture* TextureCache::acquire(const char* path) {
     auto found = entries.find(path);
@@ -16,8 +27,7 @@ Texture* TextureCache::acquire(const char* path) {
         found->second->useCount++;
         return found->second;
     }
-    // Records are never freed: sprites keep pointers to them until the process ends.
-    Texture* texture = new Texture;
+    Texture* texture = allRecords().emplace_back(std::make_unique<Texture>()).get();
     load(texture, path);
     entries.emplace(path, texture);
     return texture;

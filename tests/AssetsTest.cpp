@@ -163,16 +163,21 @@ TEST_P(TransparentPictureTest, HiddenPixelsCarryTheEdgeColour) {
     int worstX = -1, worstY = -1, pairs = 0;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            if (image.alpha(x, y) >= 8) continue;
+            if (image.alpha(x, y) >= 8)
+                continue;
             for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 const int qx = x + dx, qy = y + dy;
-                if (qx < 0 || qy < 0 || qx >= image.width || qy >= image.height) continue;
+                if (qx < 0 || qy < 0 || qx >= image.width || qy >= image.height)
+                    continue;
                 const int visibility = image.alpha(qx, qy);
-                if (visibility < 8) continue;
+                if (visibility < 8)
+                    continue;
                 ++pairs;
                 for (int c = 0; c < 3; ++c) {
-                    const double leak = std::abs(image.at(x, y)[c] - image.at(qx, qy)[c]) * visibility / 255.0;
-                    if (leak > worst) worst = leak, worstX = x, worstY = y;
+                    const double leak =
+                        std::abs(image.at(x, y)[c] - image.at(qx, qy)[c]) * visibility / 255.0;
+                    if (leak > worst)
+                        worst = leak, worstX = x, worstY = y;
                 }
             }
         }
@@ -368,7 +373,8 @@ TEST_P(SoundTest, EndsJoinWithoutAClick) {
             // samples, almost everywhere (a shaker makes a few of those large).
             std::vector<int> steps;
             steps.reserve(n);
-            for (size_t i = 1; i < n; ++i) steps.push_back(std::abs(at(i) - at(i - 1)));
+            for (size_t i = 1; i < n; ++i)
+                steps.push_back(std::abs(at(i) - at(i - 1)));
             auto p99 = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100);
             std::nth_element(steps.begin(), p99, steps.end());
             EXPECT_LE(std::abs(last - first), *p99) << "channel " << ch;

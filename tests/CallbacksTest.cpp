@@ -12,14 +12,52 @@
 #include <thread>
 #include <vector>
 
+// The test binary is linked with --wrap for these entry points, so the callbacks' GL and GLUT
+// work is recorded in order, next to the screen's own calls.
+std::vector<std::string> calls;
+
+extern "C" {
+void __real_glClear(GLbitfield mask);
+void __wrap_glClear(GLbitfield mask) {
+    calls.push_back(mask == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) ? "clear" : "clear?");
+    __real_glClear(mask);
+}
+void __real_glPushMatrix();
+void __wrap_glPushMatrix() {
+    calls.push_back("push");
+    __real_glPushMatrix();
+}
+void __real_glPopMatrix();
+void __wrap_glPopMatrix() {
+    calls.push_back("pop");
+    __real_glPopMatrix();
+}
+void __real_glutSwapBuffers();
+void __wrap_glutSwapBuffers() {
+    calls.push_back("swap");
+    __real_glutSwapBuffers();
+}
+void __real_glutPostRedisplay();
+void __wrap_glutPostRedisplay() {
+    calls.push_back("redisplay");
+    __real_glutPostRedisplay();
+}
+}
+
 namespace {
 
 // Records every routed event as text.
 class RecordingScreen : public State {
 public:
     RecordingScreen() : State("recorder") {}
-    void draw() override { log.push_back("draw"); }
-    void update() override { log.push_back("update"); }
+    void draw() override {
+        log.push_back("draw");
+        calls.push_back("draw");
+    }
+    void update() override {
+        log.push_back("update");
+        calls.push_back("update");
+    }
     void mouse(int b, int s, int x, int y) override { add("mouse", {b, s, x, y}); }
     void motion(int x, int y) override { add("motion", {x, y}); }
     void passiveMotion(int x, int y) override { add("passiveMotion", {x, y}); }
@@ -61,7 +99,10 @@ protected:
         openTestWindow();
         installCallbacks();
     }
-    void SetUp() override { currentState = &screen; }
+    void SetUp() override {
+        currentState = &screen;
+        calls.clear();
+    }
     void TearDown() override { currentState = nullptr; }
 
     // Sends real key events to the window through the X server and lets GLUT dispatch them.
@@ -100,23 +141,31 @@ TEST_F(Callbacks, IdleTicksTheClockBeforeUpdating) {
     EXPECT_EQ(previousMs, elapsedMs);
 }
 
-TEST_F(Callbacks, WithoutAScreenDisplayStillClearsAndSwaps) {
+TEST_F(Callbacks, DisplayDrawsTheScreenBetweenClearAndSwap) {
+    onDisplay();
+    EXPECT_EQ(calls, (std::vector<std::string>{"clear", "push", "draw", "pop", "swap"}));
+}
+
+TEST_F(Callbacks, IdleUpdatesThenAsksForARedisplay) {
+    onIdle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"update", "redisplay"}));
+}
+
+TEST_F(Callbacks, WithoutAScreenOnlyTheCallbacksOwnWorkIsDone) {
     currentState = nullptr;
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    previousMs = glutGet(GLUT_ELAPSED_TIME) - 5000;
     onDisplay();
     onIdle();
     onMouse(0, 1, 0, 0);
+    onMotion(0, 0);
+    onPassiveMotion(0, 0);
     onKeyboard('a', 0, 0);
+    onKeyboardUp('a', 0, 0);
     onSpecial(GLUT_KEY_LEFT, 0, 0);
-    const Rgba shown = shownPixel(10, 10);
-    EXPECT_EQ(shown.r, 255);
-    EXPECT_EQ(shown.g, 0);
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-}
-
-TEST_F(Callbacks, DisplayDrawsBetweenClearAndSwap) {
-    onDisplay();
-    EXPECT_EQ(screen.log, std::vector<std::string>{"draw"});
+    onSpecialUp(GLUT_KEY_LEFT, 0, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"clear", "push", "pop", "swap", "redisplay"}));
+    EXPECT_EQ(frameDelta, 0.03f); // the clock still ticked
+    EXPECT_TRUE(screen.log.empty());
 }
 
 struct QuitCase {

@@ -9,6 +9,11 @@ WORK=$(mktemp -d)
 GAME_PID=""
 XVFB_PID=""
 
+# The real binary's end-of-process leak check runs after Mesa has unloaded its driver, whose
+# allocations then cannot be told from anyone's; the in-process tests check the game's leaks
+# while the driver is still loaded. Address and undefined-behaviour checks stay on here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
@@ -24,16 +29,17 @@ fail() {
 
 # A server of our own: input and screenshots must not mix with other tests running at once.
 start_x() {
-    for n in $(seq 140 240); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 100); do
-            [ -e "/tmp/.X11-unix/X$n" ] && xdpyinfo >/dev/null 2>&1 && return 0
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.05
-        done
+    # The server picks a free display number itself and writes it to the pipe, so tests
+    # started at the same moment never share one.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 200); do
+        if [ -s "$WORK/display" ]; then
+            export DISPLAY=":$(head -n 1 "$WORK/display")"
+            xdpyinfo >/dev/null 2>&1 && return 0
+        fi
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.05
     done
     fail "could not start Xvfb"
 }
@@ -48,6 +54,9 @@ start_game() {
         sleep 0.05
     done
     [ -n "${WINDOW:-}" ] || fail "no window captioned Fumora"
+    # With no window manager the window lands a pixel off the screen's corner; move it fully
+    # onto the screen so screenshots hold all of it.
+    xdotool windowmove "$WINDOW" 0 0
     # Without a window manager the keyboard follows the pointer: keep it over the window.
     xdotool mousemove --sync 400 300
     sleep 0.3
@@ -56,7 +65,8 @@ start_game() {
 # Waits for the game to end and checks its exit status.
 expect_exit() {
     local status=0
-    for _ in $(seq 100); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.05; done
+    # Generous: a sanitizer build checks the whole heap for leaks on its way out.
+    for _ in $(seq 400); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$GAME_PID" 2>/dev/null && fail "the game is still running"
     wait "$GAME_PID" || status=$?
     GAME_PID=""

@@ -6,7 +6,7 @@ start_x
 start_game "$WORK"
 [ "$(window_size)" = "800x600" ] || fail "window is $(window_size), expected 800x600"
 xdotool windowsize "$WINDOW" 1000 500
-sleep 0.5
+for _ in $(seq 100); do [ "$(window_size)" = "1000x750" ] && break; sleep 0.05; done
 [ "$(window_size)" = "1000x750" ] || fail "after resizing to 1000x500 the window is $(window_size)"
 # F4 alone and a plain q do not quit.
 xdotool key F4 q

@@ -7,6 +7,7 @@
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 #include <cmath>
+#include <unistd.h>
 
 void openTestWindow() {
     static bool open = false;
@@ -22,9 +23,17 @@ void openTestWindow() {
     glutCreateWindow("Fumora test");
     // freeglut refuses to dispatch events for a window without a display callback.
     glutDisplayFunc([] {});
-    // Let the window be mapped before anything is read back from it.
-    for (int i = 0; i < 10; ++i) {
+    // Wait until the window is on screen: what is drawn into an unmapped window is lost, and
+    // a loaded X server can take a while to map it.
+    Display* display = glXGetCurrentDisplay();
+    for (int i = 0; i < 400; ++i) {
         glutMainLoopEvent();
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, glXGetCurrentDrawable(), &attributes);
+        if (attributes.map_state == IsViewable) {
+            break;
+        }
+        usleep(5000);
     }
     mainCamera.position.z = -50.0f;
     mainCamera.reshape(800, 600);
@@ -54,18 +63,4 @@ std::string fixturePath(const std::string& name) {
 
 unsigned long testWindowId() {
     return glXGetCurrentDrawable();
-}
-
-Rgba shownPixel(int x, int y) {
-    glFinish();
-    Display* display = glXGetCurrentDisplay();
-    XSync(display, False);
-    XImage* image = XGetImage(display, glXGetCurrentDrawable(), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return {-1, -1, -1, -1};
-    }
-    const unsigned long p = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
-            static_cast<int>(p & 0xff), 255};
 }

@@ -14,10 +14,6 @@ void openTestWindow();
 // The back buffer's pixel at window coordinates (x, y), counted from the bottom-left.
 Rgba readPixel(int x, int y);
 
-// The pixel the X server shows in the window at (x, y), counted from the top-left: what a
-// player sees after a swap.
-Rgba shownPixel(int x, int y);
-
 // The pixel under the logical point (X, Y) of the 800 by 600 view, at the default window size.
 Rgba readLogicalPixel(float x, float y);
 
