@@ -1,0 +1,190 @@
+// Whole games played frame by frame with fixed frame times: a scripted winner, a loser who
+// never blows, and a replay of recorded input checked against its expected trace.
+#include "app/assets.h"
+#include "game/LiveMode.h"
+#include "render/TextureCache.h"
+#include "screens/EndState.h"
+#include "screens/keys.h"
+#include "support/GameDriver.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FRAME_MS = 20;
+
+// Turns towards the nearest evil cloud (puffs leave along (sin a, -cos a)) and blows once
+// roughly aimed and in range. Returns through the screen's own input operations.
+void aimAndBlow(LiveMode& live) {
+    const EvilCloud* nearest = nullptr;
+    float best = 1e9f;
+    for (const auto& cloud : live.clouds) {
+        const float d = std::hypot(cloud->position.x - live.player.position.x,
+                                   cloud->position.y - live.player.position.y);
+        if (d < best) {
+            best = d;
+            nearest = cloud.get();
+        }
+    }
+    if (nearest == nullptr) {
+        return;
+    }
+    const double dx = nearest->position.x - live.player.position.x;
+    const double dy = nearest->position.y - live.player.position.y;
+    const double wanted = std::atan2(dx, -dy) * 180.0 / 3.141592653589793;
+    double turn = std::fmod(wanted - live.player.angle, 360.0);
+    if (turn > 180.0) {
+        turn -= 360.0;
+    } else if (turn < -180.0) {
+        turn += 360.0;
+    }
+    const bool left = turn > 4.0, right = turn < -4.0;
+    left ? live.special(KEY_LEFT, 0, 0) : live.specialUp(KEY_LEFT, 0, 0);
+    right ? live.special(KEY_RIGHT, 0, 0) : live.specialUp(KEY_RIGHT, 0, 0);
+    const bool fire = std::fabs(turn) < 8.0 && best < 280.0f;
+    fire ? live.keyboard(KEY_SPACE, 0, 0) : live.keyboardUp(KEY_SPACE, 0, 0);
+}
+
+class WholeGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::testing::internal::CaptureStdout();
+        game.startGame();
+    }
+    void TearDown() override { ::testing::internal::GetCapturedStdout(); }
+
+    GameDriver game;
+    LiveMode& live = liveMode;
+};
+
+TEST_F(WholeGame, AimingPlayerClearsThreeWavesAndWins) {
+    std::vector<int> waveFrames;
+    int level = live.level;
+    while (game.inGame() && game.frames < 30000) {
+        aimAndBlow(live);
+        game.frame(FRAME_MS);
+        if (live.level != level) {
+            level = live.level;
+            waveFrames.push_back(game.frames);
+        }
+    }
+    ASSERT_TRUE(game.onEndScreen()) << "still playing after " << game.frames << " frames";
+    EXPECT_TRUE(live.won);
+    EXPECT_EQ(live.level, 3);
+    EXPECT_GT(live.player.health, 0.0f);
+    EXPECT_EQ(endState.sprite.texture, TextureCache::acquire(WIN_IMAGE));
+    ASSERT_EQ(waveFrames.size(), 3u);
+    std::fprintf(stderr, "winner: waves cleared at frames %d, %d, %d\n", waveFrames[0],
+                 waveFrames[1], waveFrames[2]);
+    // The rules are deterministic: the same script wins at the same frame in every run.
+    RecordProperty("WinningFrame", game.frames);
+}
+
+TEST_F(WholeGame, PlayerWhoNeverBlowsTakesSixHurtsAndLosesSixSecondsLater) {
+    std::vector<int> hurtFrames;
+    float health = live.player.health;
+    while (game.inGame() && game.frames < 200000) {
+        game.frame(FRAME_MS);
+        if (live.player.health < health) {
+            health = live.player.health;
+            hurtFrames.push_back(game.frames);
+        }
+    }
+    ASSERT_TRUE(game.onEndScreen());
+    EXPECT_FALSE(live.won);
+    EXPECT_EQ(endState.sprite.texture, TextureCache::acquire(LOSE_IMAGE));
+    ASSERT_EQ(hurtFrames.size(), 6u);
+    EXPECT_LT(live.player.health, 0.0f);
+    EXPECT_GT(live.player.health, -1e-6f);
+    // Each hurt comes after a full recovery, and the loss when the last recovery ends.
+    for (size_t i = 1; i < hurtFrames.size(); ++i) {
+        EXPECT_GE(hurtFrames[i] - hurtFrames[i - 1], 300);
+    }
+    const int lossDelay = game.frames - hurtFrames.back();
+    EXPECT_GE(lossDelay, 300);
+    EXPECT_LE(lossDelay, 301);
+    std::string times;
+    for (int f : hurtFrames) {
+        times += " " + std::to_string(f * FRAME_MS / 1000.0).substr(0, 6) + "s";
+    }
+    std::fprintf(stderr, "loser: hurt at%s; lost at frame %d\n", times.c_str(), game.frames);
+}
+
+struct InputEvent {
+    int frame;
+    std::string key, action;
+};
+
+std::vector<InputEvent> readScript(const std::string& path) {
+    std::vector<InputEvent> events;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        InputEvent e;
+        fields >> e.frame >> e.key >> e.action;
+        events.push_back(e);
+    }
+    return events;
+}
+
+void apply(LiveMode& live, const InputEvent& e) {
+    const bool down = e.action == "down";
+    if (e.key == "space") {
+        down ? live.keyboard(KEY_SPACE, 0, 0) : live.keyboardUp(KEY_SPACE, 0, 0);
+    } else {
+        const int key = e.key == "left" ? KEY_LEFT : KEY_RIGHT;
+        down ? live.special(key, 0, 0) : live.specialUp(key, 0, 0);
+    }
+}
+
+// Any change to the rules shows as a diff against the recorded trace. After an intended
+// change, rerun with FUMORA_WRITE_REPLAY=1 to record the new trace, and review the diff.
+TEST_F(WholeGame, ReplayOfRecordedInputGivesTheRecordedTrace) {
+    const std::string dir = std::string(FUMORA_FIXTURES_DIR) + "/replay/";
+    const std::vector<InputEvent> script = readScript(dir + "input.txt");
+    ASSERT_FALSE(script.empty());
+    std::ostringstream trace;
+    size_t next = 0;
+    for (int frame = 0; frame < 1000 && game.inGame(); ++frame) {
+        while (next < script.size() && script[next].frame == frame) {
+            apply(live, script[next++]);
+        }
+        game.frame(FRAME_MS);
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "%d wave=%d clouds=%zu chains=%zu health=%.4f at=%.3f,%.3f\n", frame,
+                      live.level, live.clouds.size(), live.shots.size(), live.player.health,
+                      live.player.position.x, live.player.position.y);
+        trace << line;
+    }
+    if (std::getenv("FUMORA_WRITE_REPLAY") != nullptr) {
+        std::ofstream(dir + "expected.txt") << trace.str();
+    }
+    std::ifstream expectedFile(dir + "expected.txt");
+    ASSERT_TRUE(expectedFile.good()) << "no recorded trace; run with FUMORA_WRITE_REPLAY=1";
+    std::stringstream expected;
+    expected << expectedFile.rdbuf();
+    // Compare line by line so a failure names the first frame that differs.
+    std::istringstream want(expected.str()), got(trace.str());
+    std::string a, b;
+    int line = 0;
+    while (std::getline(want, a)) {
+        ASSERT_TRUE(std::getline(got, b)) << "trace ends early at line " << line;
+        ASSERT_EQ(b, a) << "first difference at line " << line;
+        ++line;
+    }
+    EXPECT_FALSE(std::getline(got, b)) << "trace is longer than recorded";
+}
+
+} // namespace
