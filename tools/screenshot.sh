@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Takes the README's screenshot: the real game under a private Xvfb, played for a few seconds with
+# real key presses, saved to docs/screenshot.png. Needs a Release build (tools/run.sh makes one).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+game=${1:-$root/build/fumora}
+out=${2:-$root/docs/screenshot.png}
+[ -x "$game" ] || { echo "no game binary at $game: run tools/run.sh first" >&2; exit 1; }
+
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+(cd "$root" && exec "$game" >"$work/stdout" 2>/dev/null) &
+pid=$!
+for _ in $(seq 200); do
+    window=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+done
+xdotool windowmove "$window" 0 0
+xdotool mousemove --sync 400 300
+sleep 0.3
+xdotool key space
+sleep 0.3
+xdotool key space
+for _ in $(seq 200); do grep -q evilcloud.png "$work/stdout" && break; sleep 0.05; done
+
+# Past the cloud's recovery pulse, a few turns and blows so puff chains are on their way.
+sleep 6.2
+xdotool keydown Left
+sleep 0.3
+xdotool keyup Left
+xdotool keydown space
+sleep 0.4
+xdotool keydown Right
+sleep 0.5
+xdotool keyup Right
+sleep 0.35
+import -window "$window" "$out"
+xdotool keyup space
+xdotool key Escape
+wait "$pid" || true
+echo "saved $out"
