@@ -174,7 +174,8 @@ struct QuitCase {
 };
 
 TEST_F(Callbacks, QuitKeysEndWithStatusZeroBeforeTheScreen) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // Re-run the binary for the child: a forked copy would share the X connection.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     static ForbiddenScreen forbidden;
     const QuitCase cases[] = {{"Esc", 27}, {"Ctrl+Q", 17}};
     for (const QuitCase& c : cases) {
@@ -205,7 +206,7 @@ TEST_F(Callbacks, AltF4QuitsButOtherF4sReachTheScreen) {
     }
     EXPECT_EQ(specials.size(), 3u);
 
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             static ForbiddenScreen forbidden;

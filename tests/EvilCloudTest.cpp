@@ -5,26 +5,14 @@
 #include "app/assets.h"
 #include "render/TextureCache.h"
 #include "support/GlWindow.h"
+#include "support/Shows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace {
-
-// Whether the sprite shows the cache's record for path, matched by the path's characters: in a
-// sanitizer build each source file keeps its own copy of the path text, so the cache may hold a
-// record per copy and the one acquired here need not be the one the game code acquired.
-bool shows(const Sprite& sprite, const char* path) {
-    for (const auto& [key, texture] : TextureCache::entries) {
-        if (texture == sprite.texture && std::strcmp(key, path) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 class EvilCloudTest : public testing::Test {
 protected:

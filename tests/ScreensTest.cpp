@@ -104,7 +104,8 @@ struct ClickCase {
 };
 
 TEST_F(EndScreen, ClickQuitsOnlyMoreThanFiveSecondsAfterEntry) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // Re-run the binary for the child: a forked copy would share the X connection.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const ClickCase cases[] = {
         {"at once", 10000, false},
         {"exactly five seconds", 15000, false},

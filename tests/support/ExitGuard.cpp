@@ -2,7 +2,9 @@
 // sanitizer builds check for leaks while the system's GL driver is still loaded.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,11 +15,21 @@ namespace {
 
 const char* runningTest = nullptr;
 
+// GoogleTest clears its own flag once read, so a death-test child is told by its command line.
+// (Death tests here use the "threadsafe" style, which re-runs the binary for the child.)
+bool isDeathTestChild() {
+    std::ifstream cmdline("/proc/self/cmdline");
+    const std::string args((std::istreambuf_iterator<char>(cmdline)),
+                           std::istreambuf_iterator<char>());
+    return args.find("--gtest_internal_run_death_test") != std::string::npos;
+}
+const bool deathTestChild = isDeathTestChild();
+
 // The quit paths call exit(0), which a test runner would read as success: an exit from inside
 // a running test is turned into a failure. Death-test children, which are meant to exit, are
 // left alone.
 void failExitInsideATest() {
-    if (runningTest != nullptr && ::testing::GTEST_FLAG(internal_run_death_test).empty()) {
+    if (runningTest != nullptr && !deathTestChild) {
         std::fprintf(stderr, "exit() called inside test %s\n", runningTest);
         std::fflush(stderr);
         std::_Exit(1);
