@@ -61,6 +61,11 @@ Shot* Shot::tail() {
 
 void Shot::drawChain() {
     for (Shot* shot = this; shot != nullptr; shot = shot->next.get()) {
+        // A puff fades out long before its chain ends and keeps swelling to hundreds of units:
+        // blended at opacity 0 it changes no pixel, but a software renderer would still fill it.
+        if (shot->blend && !(shot->color.a > 0.0f)) {
+            continue;
+        }
         shot->draw();
     }
 }

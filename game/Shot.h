@@ -15,7 +15,8 @@ public:
     void update(float dt);
     // The newest puff of the chain; a puff with nothing behind it is its own tail.
     Shot* tail();
-    // Draws this puff, then every puff behind it in chain order.
+    // Draws this puff, then every puff behind it in chain order; puffs faded out completely are
+    // skipped, as they would leave every pixel as it is.
     void drawChain();
 
     Vec3 velocity;              // units per second; the wind does not carry puffs

@@ -207,6 +207,26 @@ TEST_F(ShotTest, DrawChainDrawsEveryPuffInChainOrderPastHiddenOnes) {
     EXPECT_EQ(last.g, 255) << "the puffs behind a hidden one are still drawn";
 }
 
+// The test binary is linked with --wrap=glCallList: one call per quad drawn.
+int quadsDrawn = 0;
+extern "C" void __real_glCallList(GLuint list);
+extern "C" void __wrap_glCallList(GLuint list) {
+    ++quadsDrawn;
+    __real_glCallList(list);
+}
+
+TEST_F(ShotTest, FadedOutPuffsAreNotDrawn) {
+    Shot first({0, 0, 0}, {}, 1.0f); // blended, like every puff in the game
+    first.color.a = 0.0f;
+    Shot* faint = append(first, {50, 0, 0}, {1, 1, 1, 0.01f});
+    faint->blend = true;
+    Shot* opaque = append(*faint, {-50, 0, 0}, {1, 1, 1, 0.0f});
+    opaque->blend = false; // unblended, opacity does not hide it
+    quadsDrawn = 0;
+    first.drawChain();
+    EXPECT_EQ(quadsDrawn, 2);
+}
+
 // Builds a full-length chain and frees it through the first puff; the sanitizer build's leak
 // checker fails this test if any puff is left behind, and its address checker if one is freed
 // twice.
