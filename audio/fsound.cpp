@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <iterator>
 #include <vector>
 
@@ -45,7 +46,34 @@ int nextSerial = 1; // never reset, so handles from before a re-init stay stale 
 int playSerials[MAX_CHANNELS] = {}; // serial of each channel's latest play; 0 for none
 FSOUND_SAMPLE* loadedSamples = nullptr;
 
+// alsa-lib's error printer, which writes to stderr.
+typedef void (*AlsaErrorHandler)(const char* file, int line, const char* function, int err,
+                                 const char* format, ...);
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card, SDL's ALSA output fails to open its device, and alsa-lib prints a page
+// of errors to stderr on the way, although the game then carries on silently as it should.
+// SDL loads alsa-lib itself when it tries that output; loading it first lets its printer be
+// silenced. Where there is no alsa-lib, there is nothing to silence.
+void silenceAlsa() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (alsa == nullptr) {
+        return;
+    }
+    typedef int (*SetHandler)(AlsaErrorHandler);
+    auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) {
+        setHandler(ignoreAlsaError);
+    }
+}
+
 bool openOutput(int mixrate) {
+    silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }

@@ -279,6 +279,22 @@ TEST(FsoundOpen, FallsBackToSilentOutputWhenNoDeviceOpens) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// On a machine without a sound card ALSA's device does not open and the game falls back to
+// silence; alsa-lib must not print its errors on the way. With a card, it opens: quietly too.
+TEST(FsoundOpen, AlsaOutputSaysNothingWhetherOrNotACardIsThere) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool opened = FSOUND_Init(44100, 32, 0);
+    FSOUND_Close();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+}
+
 TEST(FsoundClose, IsSafeWithoutInitTwiceAndEndsEveryPlay) {
     FSOUND_Close();
     FSOUND_Close();

@@ -13,7 +13,7 @@ trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
     displayfile=$(mktemp)
     # The server picks a free display number and writes it to the pipe.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
     [ -s "$displayfile" ] || { echo "could not start Xvfb" >&2; exit 1; }

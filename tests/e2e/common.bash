@@ -31,7 +31,7 @@ fail() {
 start_x() {
     # The server picks a free display number itself and writes it to the pipe, so tests
     # started at the same moment never share one.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 200); do
         if [ -s "$WORK/display" ]; then
