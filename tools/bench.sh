@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build-bench), runs them all and writes the results table
+# into docs/performance.md and the frame-time chart to docs/frame-times.png.
+# Without a display a private Xvfb is started for the run (Mesa's software renderer draws).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-deps.sh"
+build="$root/build-bench"
+out="$build/results"
+python=/usr/bin/python3
+
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+    display_file=$(mktemp)
+    # The server picks a free display number itself and writes it to the pipe; -noreset keeps
+    # it from resetting (and refusing connections) each time its last client leaves.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+    [ -s "$display_file" ] || { echo "could not start Xvfb" >&2; exit 1; }
+    export DISPLAY=":$(head -n 1 "$display_file")"
+    rm -f "$display_file"
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=dummy
+
+echo "== configure and build (Release, $build)"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFUMORA_TESTS=OFF -DFUMORA_BENCH=ON \
+    >/dev/null
+cmake --build "$build" --target fumora_bench -j "$(nproc)" >/dev/null
+bench="$build/bench/fumora_bench"
+rm -rf "$out"
+mkdir -p "$out/callgrind"
+# The game finds ./img and ./sounds from here.
+cd "$root"
+
+# Only the benchmark's "result key value" lines; the game's console lines are dropped.
+results() { grep '^result ' || true; }
+
+echo "== frame: LP_NUM_THREADS=2"
+LP_NUM_THREADS=2 "$bench" frame --frames 300 --csv "$out/frames-2.txt" | results \
+    >"$out/frame-2.txt"
+echo "== frame: default renderer threads"
+env -u LP_NUM_THREADS "$bench" frame --frames 300 --csv "$out/frames-default.txt" | results \
+    >"$out/frame-default.txt"
+
+echo "== rules: callgrind, one dump per update"
+valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
+    --callgrind-out-file="$out/callgrind/callgrind.out.%p" \
+    "$bench" rules --updates 25 2>"$out/callgrind.log" | results >"$out/rules.txt"
+
+echo "== alloc"
+"$bench" alloc --frames 30 | results >"$out/alloc.txt"
+
+echo "== textures (5 processes: each load happens once per run)"
+for i in 1 2 3 4 5; do
+    "$bench" textures | results >"$out/textures-$i.txt"
+done
+
+echo "== startup (exec to first swap, 15 rounds)"
+"$bench" startup --rounds 15 | results >"$out/startup.txt"
+
+echo "== table and chart"
+"$python" - "$out" "$root/docs/performance.md" <<'PY'
+import glob, os, re, statistics, subprocess, sys, datetime
+
+out, doc = sys.argv[1], sys.argv[2]
+
+def read(path):
+    values = {}
+    for line in open(path):
+        _, key, value = line.split(None, 2)
+        values[key] = value.strip()
+    return values
+
+frame2, frameDefault = read(f"{out}/frame-2.txt"), read(f"{out}/frame-default.txt")
+rules, alloc, startup = read(f"{out}/rules.txt"), read(f"{out}/alloc.txt"), read(f"{out}/startup.txt")
+textures = [read(p) for p in sorted(glob.glob(f"{out}/textures-*.txt"))]
+
+# One callgrind dump per update, named by the trigger the benchmark gave it.
+counts = {"busiest": [], "sparse": []}
+for path in glob.glob(f"{out}/callgrind/callgrind.out.*"):
+    text = open(path).read()
+    trigger = re.search(r"^desc: Trigger: Client Request: (\w+)", text, re.M)
+    summary = re.search(r"^summary: (\d+)", text, re.M)
+    if trigger and summary and trigger.group(1) in counts:
+        counts[trigger.group(1)].append(int(summary.group(1)))
+for kind, values in counts.items():
+    if not values:
+        sys.exit(f"no callgrind dumps for the {kind} updates")
+
+cpu = "unknown"
+for line in open("/proc/cpuinfo"):
+    if line.startswith("model name"):
+        cpu = line.split(":", 1)[1].strip()
+        break
+nproc = os.cpu_count()
+load = open("/proc/loadavg").read().split()[0]
+today = datetime.date.today().isoformat()
+
+def f(v, digits=2):
+    return f"{float(v):.{digits}f}"
+
+def verdict(ok):
+    return "met" if ok else "**missed**"
+
+rows = []
+def row(what, value, baseline, ratio, target, ok):
+    rows.append(f"| {what} | {value} | {baseline} | {ratio} | {target} | {verdict(ok) if ok is not None else ''} |")
+
+for label, fr in (("LP_NUM_THREADS=2", frame2), (f"default threads", frameDefault)):
+    row(f"busiest frame p50, {label}", f(fr['game_p50_ms']) + " ms", f(fr['baseline_p50_ms']) + " ms",
+        f(fr['p50_ratio']) + "x", "≤ 1.15x", float(fr['p50_ratio']) <= 1.15)
+    row(f"busiest frame p99, {label}", f(fr['game_p99_ms']) + " ms", f(fr['baseline_p99_ms']) + " ms",
+        f(fr['p99_ratio']) + "x", "≤ 1.3x", float(fr['p99_ratio']) <= 1.3)
+    row(f"baseline also drawing the faded-out puffs p50, {label}", f(fr['with_faded_p50_ms']) + " ms",
+        f(fr['baseline_p50_ms']) + " ms",
+        f(float(fr['with_faded_p50_ms']) / float(fr['baseline_p50_ms'])) + "x", "(diagnostic)", None)
+
+b, s = counts["busiest"], counts["sparse"]
+row("rules: instructions per busiest update (mean)", f"{statistics.mean(b):,.0f}", "", "", "< 500,000",
+    statistics.mean(b) < 500000)
+row("rules: per busiest update, median / max", f"{statistics.median(b):,.0f} / {max(b):,}", "", "", "", None)
+row("rules: per update, one evil cloud and no chains (median)", f"{statistics.median(s):,.0f}", "", "",
+    "(reference)", None)
+row("busiest update vs sparse update (medians)", "", "", f(statistics.median(b) / statistics.median(s), 1) + "x",
+    "", None)
+
+per = float(alloc['alloc_per_frame'])
+puffs = float(alloc['alloc_puffs_per_frame'])
+other = float(alloc['alloc_other_per_frame'])
+row("heap allocations per steady frame", f(per, 3), "", "", "", None)
+row("... of which puffs", f(puffs, 3), "", "", "", None)
+row("... of which anything else", f(other, 3), "", "", "0", other == 0)
+
+g, m = float(startup['startup_game_p50_ms']), float(startup['startup_minimal_p50_ms'])
+row("start-up: exec to first swap, p50", f(g, 1) + " ms", f(m, 1) + " ms",
+    f"+{g - m:.1f} ms", "≤ +50 ms", g - m <= 50)
+mt = float(startup['startup_minimal_textured_p50_ms'])
+ml = float(startup['startup_minimal_game_libraries_p50_ms'])
+row("... minimal program drawing one textured 1024² quad", f(mt, 1) + " ms", f(m, 1) + " ms",
+    f"+{mt - m:.1f} ms", "(diagnostic)", None)
+row("... minimal program loading the game's libraries", f(ml, 1) + " ms", f(m, 1) + " ms",
+    f"+{ml - m:.1f} ms", "(diagnostic)", None)
+
+splash = [float(t['texture_splash_first_ms']) for t in textures]
+row("splash load at start-up (first picture, starts DevIL), median of 5", f(statistics.median(splash)) + " ms",
+    "", "", "(diagnostic)", None)
+for key, name in (("puff", "puff"), ("blow_face", "blowing face"), ("hurt_face", "hurt face")):
+    v = [float(t[f'texture_{key}_ms']) for t in textures]
+    row(f"mid-play load: {name}, median / max of 5", f"{statistics.median(v):.3f} / {max(v):.3f} ms", "",
+        "", "< 2 ms", max(v) < 2.0)
+
+scene = (f"Busiest moment: frame {frame2['busiest_frame']} of play at 20 ms per frame, third wave, "
+         f"{frame2['busiest_clouds']} evil clouds, {frame2['busiest_chains']} chains, "
+         f"{frame2['busiest_puffs']} puffs: {frame2['quads']} quads, {frame2['visible_quads']} of them "
+         f"with non-zero opacity.")
+table = "\n".join([
+    f"Run of {today} on {nproc} CPUs ({cpu}), load average {load} at the end of the run.",
+    "",
+    scene,
+    "",
+    "| figure | Fumora | baseline | ratio / difference | target | |",
+    "|---|---|---|---|---|---|",
+    *rows,
+])
+
+text = open(doc).read()
+start, end = "<!-- results: written by tools/bench.sh -->", "<!-- end of results -->"
+before, rest = text.split(start, 1)
+_, after = rest.split(end, 1)
+open(doc, "w").write(f"{before}{start}\n{table}\n{end}{after}")
+print(table)
+PY
+
+gnuplot <<GP
+set terminal pngcairo size 1000,700 font "DejaVu Sans,10" noenhanced
+set output "$root/docs/frame-times.png"
+set multiplot layout 2,1 title "Busiest frame, drawn and swapped under Xvfb (Mesa llvmpipe): game vs hand-written GL loop, alternated"
+set xlabel "frame"
+set ylabel "frame time (ms)"
+set key top right
+set grid
+set title "LP_NUM_THREADS=2"
+plot "$out/frames-2.txt" using 1:2 with lines lw 1 title "game (onDisplay)", \
+     "" using 1:3 with lines lw 1 title "baseline (immediate mode, no caches)"
+set title "default renderer threads"
+plot "$out/frames-default.txt" using 1:2 with lines lw 1 title "game (onDisplay)", \
+     "" using 1:3 with lines lw 1 title "baseline (immediate mode, no caches)"
+unset multiplot
+GP
+echo "== wrote docs/performance.md and docs/frame-times.png (raw figures in $out)"
