@@ -30,15 +30,7 @@ int main(int argc, char** argv) {
     // Loads the splash: the first console line of a run.
     switchTo(&startState);
 
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-    glShadeModel(GL_SMOOTH);
-    glPolygonMode(GL_FRONT, GL_FILL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    initSwapControl();
-    setCulling(false);
-    setDepthTest(false, false);
-    setSwapInterval(false);
-    glEnable(GL_NORMALIZE);
+    setFixedRenderState();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glutMainLoop();

@@ -105,3 +105,15 @@ void setDepthTest(bool depth, bool alpha) {
         glAlphaFunc(GL_GREATER, ALPHA_THRESHOLD);
     }
 }
+
+void setFixedRenderState() {
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glShadeModel(GL_SMOOTH);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    initSwapControl();
+    setCulling(false);
+    setDepthTest(false, false);
+    setSwapInterval(false);
+    glEnable(GL_NORMALIZE);
+}

@@ -9,6 +9,7 @@
 #include "render/TextureCache.h"
 #include "screens/StartState.h"
 #include "screens/keys.h"
+#include "support/AimingPlayer.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -90,10 +91,7 @@ constexpr int MAX_BUILD_FRAMES = 60000;
 // Frames drawn before timing starts, so shader variants and caches are settled.
 constexpr int WARMUP_FRAMES = 20;
 // The scripted player: degrees off target that still count as aimed, and the turn dead zone.
-constexpr double AIMED_DEGREES = 8.0;
-constexpr double TURN_DEAD_ZONE = 4.0;
 constexpr float FIRING_RANGE = 450.0f; // world units
-constexpr double DEGREES_PER_RADIAN = 180.0 / 3.141592653589793;
 
 // The libraries the game links that the minimal GLUT program does not, by their sonames.
 constexpr const char* GAME_LIBRARIES = " libIL.so.1 libILU.so.1 libILUT.so.1 libSDL2_mixer-2.0.so.0"
@@ -133,56 +131,16 @@ void openWindow() {
     // Only the reshape callback: the idle and display passes are driven from here.
     glutReshapeFunc(onReshape);
     glutDisplayFunc([] {});
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-    glShadeModel(GL_SMOOTH);
-    glPolygonMode(GL_FRONT, GL_FILL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    initSwapControl();
-    setCulling(false);
-    setDepthTest(false, false);
-    setSwapInterval(false);
-    glEnable(GL_NORMALIZE);
+    setFixedRenderState();
     for (int i = 0; i < 20; ++i) {
         glutMainLoopEvent();
     }
     mainCamera.reshape(800, 600);
 }
 
-// Turns towards the nearest evil cloud and holds the blow key while roughly aimed at it, through
-// the screen's own input operations.
-void steer(LiveMode& live, bool mayBlow) {
-    const EvilCloud* nearest = nullptr;
-    float best = 1e9f;
-    for (const auto& cloud : live.clouds) {
-        const float d = std::hypot(cloud->position.x - live.player.position.x,
-                                   cloud->position.y - live.player.position.y);
-        if (d < best) {
-            best = d;
-            nearest = cloud.get();
-        }
-    }
-    if (nearest == nullptr) {
-        return;
-    }
-    const double dx = nearest->position.x - live.player.position.x;
-    const double dy = nearest->position.y - live.player.position.y;
-    // Puffs leave along (sin a, -cos a).
-    const double wanted = std::atan2(dx, -dy) * DEGREES_PER_RADIAN;
-    double turn = std::fmod(wanted - live.player.angle, 360.0);
-    if (turn > 180.0) {
-        turn -= 360.0;
-    } else if (turn < -180.0) {
-        turn += 360.0;
-    }
-    turn > TURN_DEAD_ZONE ? live.special(KEY_LEFT, 0, 0) : live.specialUp(KEY_LEFT, 0, 0);
-    turn < -TURN_DEAD_ZONE ? live.special(KEY_RIGHT, 0, 0) : live.specialUp(KEY_RIGHT, 0, 0);
-    const bool fire = mayBlow && std::fabs(turn) < AIMED_DEGREES && best < FIRING_RANGE;
-    fire ? live.keyboard(KEY_SPACE, 0, 0) : live.keyboardUp(KEY_SPACE, 0, 0);
-}
-
 // One idle pass of the game with the fixed step: the scripted input, the clock, the rules.
 void playFrame(bool mayBlow = true) {
-    steer(liveMode, mayBlow);
+    aimAndBlow(liveMode, FIRING_RANGE, mayBlow);
     nowMs += FRAME_MS;
     advanceFrameClock(nowMs);
     currentState->update();
@@ -439,7 +397,7 @@ int rulesBenchmark(int updates) {
     reachBusiestState();
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < updates; ++i) {
-        steer(liveMode, true);
+        aimAndBlow(liveMode, FIRING_RANGE);
         nowMs += FRAME_MS;
         advanceFrameClock(nowMs);
         CALLGRIND_TOGGLE_COLLECT;

@@ -5,6 +5,7 @@
 #include "render/TextureCache.h"
 #include "screens/EndState.h"
 #include "screens/keys.h"
+#include "support/AimingPlayer.h"
 #include "support/GameDriver.h"
 
 #include <cmath>
@@ -20,37 +21,8 @@ namespace {
 
 constexpr int FRAME_MS = 20;
 
-// Turns towards the nearest evil cloud (puffs leave along (sin a, -cos a)) and blows once
-// roughly aimed and in range. Returns through the screen's own input operations.
-void aimAndBlow(LiveMode& live) {
-    const EvilCloud* nearest = nullptr;
-    float best = 1e9f;
-    for (const auto& cloud : live.clouds) {
-        const float d = std::hypot(cloud->position.x - live.player.position.x,
-                                   cloud->position.y - live.player.position.y);
-        if (d < best) {
-            best = d;
-            nearest = cloud.get();
-        }
-    }
-    if (nearest == nullptr) {
-        return;
-    }
-    const double dx = nearest->position.x - live.player.position.x;
-    const double dy = nearest->position.y - live.player.position.y;
-    const double wanted = std::atan2(dx, -dy) * 180.0 / 3.141592653589793;
-    double turn = std::fmod(wanted - live.player.angle, 360.0);
-    if (turn > 180.0) {
-        turn -= 360.0;
-    } else if (turn < -180.0) {
-        turn += 360.0;
-    }
-    const bool left = turn > 4.0, right = turn < -4.0;
-    left ? live.special(KEY_LEFT, 0, 0) : live.specialUp(KEY_LEFT, 0, 0);
-    right ? live.special(KEY_RIGHT, 0, 0) : live.specialUp(KEY_RIGHT, 0, 0);
-    const bool fire = std::fabs(turn) < 8.0 && best < 280.0f;
-    fire ? live.keyboard(KEY_SPACE, 0, 0) : live.keyboardUp(KEY_SPACE, 0, 0);
-}
+// Within a chain's reach (1.5 s at 200 units per second), with a margin.
+constexpr float FIRING_RANGE = 280.0f;
 
 class WholeGame : public ::testing::Test {
 protected:
@@ -68,7 +40,7 @@ TEST_F(WholeGame, AimingPlayerClearsThreeWavesAndWins) {
     std::vector<int> waveFrames;
     int level = live.level;
     while (game.inGame() && game.frames < 30000) {
-        aimAndBlow(live);
+        aimAndBlow(live, FIRING_RANGE);
         game.frame(FRAME_MS);
         if (live.level != level) {
             level = live.level;

@@ -8,11 +8,10 @@ out=${2:-$root/docs/screenshot.png}
 [ -x "$game" ] || { echo "no game binary at $game: run tools/run.sh first" >&2; exit 1; }
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$root/tools/xvfb.bash"
+XVFB_PID=""
+trap '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_xvfb 1024x768x24
 
 (cd "$root" && exec "$game" >"$work/stdout" 2>/dev/null) &
 pid=$!

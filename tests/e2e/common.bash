@@ -28,20 +28,14 @@ fail() {
 }
 
 # A server of our own: input and screenshots must not mix with other tests running at once.
+source "$SOURCE_DIR/tools/xvfb.bash"
 start_x() {
-    # The server picks a free display number itself and writes it to the pipe, so tests
-    # started at the same moment never share one.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 200); do
-        if [ -s "$WORK/display" ]; then
-            export DISPLAY=":$(head -n 1 "$WORK/display")"
-            xdpyinfo >/dev/null 2>&1 && return 0
-        fi
-        kill -0 "$XVFB_PID" 2>/dev/null || break
+    start_xvfb 1024x768x24 || fail "could not start Xvfb"
+    for _ in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.05
     done
-    fail "could not start Xvfb"
+    fail "Xvfb does not answer"
 }
 
 # Starts the game with DIR as its working directory and waits for its window.

@@ -1,0 +1,22 @@
+# Sourced by the scripts that need a private X server (tests, benchmarks, screenshots).
+# start_xvfb WxHxD: starts Xvfb on a display number it picks itself (so servers started at the
+# same moment never share one), exports DISPLAY and sets XVFB_PID. -noreset keeps the server
+# from resetting, and refusing connections, each time its last client leaves.
+start_xvfb() {
+    local displayfile
+    displayfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$displayfile" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 200); do
+        [ -s "$displayfile" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [ ! -s "$displayfile" ]; then
+        rm -f "$displayfile"
+        echo "could not start Xvfb" >&2
+        return 1
+    fi
+    export DISPLAY=":$(head -n 1 "$displayfile")"
+    rm -f "$displayfile"
+}
