@@ -31,6 +31,8 @@ expect_picture() {
         fail "$1 looks the same flipped; the check cannot tell orientation"
 }
 
+# SDL's disk driver writes the mixed sound to a file, so the music can be heard by measuring.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 start_game "$SOURCE_DIR"
 expect_picture img/splash.jpg
 xdotool key space
@@ -85,4 +87,8 @@ actual_start=$(head -n 11 "$WORK/stdout")
 [ "$actual_start" = "$expected_start" ] || fail "console lines differ: $(diff <(echo "$expected_start") <(echo "$actual_start"))"
 grep -qx "Loaded texture ./img/shot.png" "$WORK/stdout" || fail "the puff picture was never loaded"
 if grep -q "ERROR\|Couldn't" "$WORK/stdout"; then fail "errors on the console"; fi
+# The largest 16-bit sample the game sent to the sound output: the music started with the game.
+peak=$(od -An -td2 -v "$WORK/audio.raw" 2>/dev/null |
+    awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }')
+[ "$peak" -gt 1000 ] || fail "no sound reached the output (peak sample $peak)"
 echo "game: ok"
