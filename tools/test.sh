@@ -25,10 +25,12 @@ run_suite() {
     (cd "$root/$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=Release
+# Options are given in full: tools/run.sh shares build/ and configures it without tests.
+run_suite build -DCMAKE_BUILD_TYPE=Release -DFUMORA_TESTS=ON -DFUMORA_BENCH=ON
 
 # Mesa, X and the GL dispatch libraries keep allocations until exit; only those are suppressed.
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUMORA_SANITIZE=ON -DFUMORA_BENCH=OFF
+run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUMORA_SANITIZE=ON -DFUMORA_TESTS=ON \
+    -DFUMORA_BENCH=OFF
