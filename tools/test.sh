@@ -22,7 +22,7 @@ run_suite() {
     cmake -S "$root" -B "$root/$dir" "$@" >/dev/null
     cmake --build "$root/$dir" -j "$jobs"
     echo "== $dir: tests"
-    (cd "$root/$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+    (cd "$root/$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300)
 }
 
 # Options are given in full: tools/run.sh shares build/ and configures it without tests.
