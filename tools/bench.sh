@@ -10,11 +10,7 @@ out="$build/results"
 python=/usr/bin/python3
 
 source "$root/tools/xvfb.bash"
-XVFB_PID=""
-trap '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    start_xvfb 1280x1024x24
-fi
+ensure_display
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
 
