@@ -13,6 +13,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -248,8 +249,8 @@ void PrintTo(const SoundCase& c, std::ostream* os) {
 }
 
 const SoundCase kSounds[] = {
-    {"sounds/happydays.mp3", true, 20.0, 60.0}, {"sounds/blow2.wav", false, 0.1, 1.5},
-    {"sounds/hurt.wav", false, 0.1, 1.5},       {"sounds/good.wav", false, 0.1, 1.5},
+    {"sounds/happydays.mp3", true, 90.0, 150.0}, {"sounds/blow2.wav", false, 0.1, 1.5},
+    {"sounds/hurt.wav", false, 0.1, 1.5},        {"sounds/good.wav", false, 0.1, 1.5},
     {"sounds/levelstart.wav", false, 0.5, 3.0},
 };
 
@@ -386,6 +387,85 @@ TEST_P(SoundTest, EndsJoinWithoutAClick) {
     }
 }
 
+// One channel of interleaved stereo samples.
+std::vector<double> channelOf(const std::vector<Sint16>& samples, int ch) {
+    std::vector<double> out(samples.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = samples[2 * i + ch];
+    return out;
+}
+
+// What a spectrogram shows as a vertical line: a burst of energy right across
+// the top of the spectrum that nothing around it has. The sound (silence before
+// and after it, so a hard start or stop counts) goes through a high-pass above
+// the notes' own partials; each millisecond of what passes is compared with the
+// loudest millisecond around it, from 4 to 25 ms away. Returns the worst ratio
+// and the time of that millisecond.
+std::pair<double, double> worstHighBandBurst(const std::vector<double>& x) {
+    constexpr int kTaps = 63;
+    constexpr double kCutoff = 14000.0 / kRate; // cycles per sample
+    constexpr double kPi = 3.14159265358979323846;
+    double h[kTaps];
+    for (int k = 0; k < kTaps; ++k) {
+        const double m = k - (kTaps - 1) / 2.0;
+        const double lowPass = m == 0 ? 2 * kCutoff : std::sin(2 * kPi * kCutoff * m) / (kPi * m);
+        const double blackman = 0.42 - 0.5 * std::cos(2 * kPi * k / (kTaps - 1)) +
+                                0.08 * std::cos(4 * kPi * k / (kTaps - 1));
+        h[k] = ((m == 0 ? 1.0 : 0.0) - lowPass) * blackman;
+    }
+    const long n = static_cast<long>(x.size()) + 2 * kTaps;
+    auto in = [&](long i) {
+        i -= kTaps;
+        return i < 0 || i >= static_cast<long>(x.size()) ? 0.0 : x[static_cast<size_t>(i)];
+    };
+    constexpr int kBlock = kRate / 1000;
+    std::vector<double> blockRms;
+    double energy = 0;
+    for (long i = 0; i < n; ++i) {
+        double y = 0;
+        for (int k = 0; k < kTaps; ++k)
+            y += h[k] * in(i - k);
+        energy += y * y;
+        if ((i + 1) % kBlock == 0 || i + 1 == n) {
+            blockRms.push_back(std::sqrt(energy / kBlock));
+            energy = 0;
+        }
+    }
+    std::pair<double, double> worst{0.0, 0.0};
+    const long blocks = static_cast<long>(blockRms.size());
+    for (long b = 0; b < blocks; ++b) {
+        double around = 0;
+        for (long j = std::max(0L, b - 25); j <= std::min(blocks - 1, b + 25); ++j)
+            if (std::labs(j - b) > 3)
+                around = std::max(around, blockRms[static_cast<size_t>(j)]);
+        // 1 is about the level of 16-bit rounding noise in that band
+        const double ratio = blockRms[static_cast<size_t>(b)] / (around + 1.0);
+        if (ratio > worst.first)
+            worst = {ratio, (b * kBlock - kTaps - (kTaps - 1) / 2) * 1000.0 / kRate};
+    }
+    return worst;
+}
+
+// The effects, played once (the music's shaker is meant to be a burst of noise).
+class EffectTest : public SoundTest {};
+
+std::vector<SoundCase> effects() {
+    std::vector<SoundCase> out;
+    std::copy_if(std::begin(kSounds), std::end(kSounds), std::back_inserter(out),
+                 [](const SoundCase& c) { return !c.music; });
+    return out;
+}
+
+// Every note starts and stops on an envelope. A chirp cut off while it still
+// sounds scores about 7, a bell struck at full strength about 18; notes that
+// swell and fade, noise that swells and fades included, stay near 1.
+TEST_P(EffectTest, NoClickWhereANoteStartsOrStops) {
+    for (int ch = 0; ch < 2; ++ch) {
+        const auto [ratio, ms] = worstHighBandBurst(channelOf(samples, ch));
+        EXPECT_LT(ratio, 4.0) << "a click at " << ms << " ms, channel " << ch;
+    }
+}
+
 // Encoder delay and padding show up as silence at the ends of the decoded
 // music; looped, that is an audible hole in the tune.
 TEST(Music, NoSilenceAtTheLoopPoint) {
@@ -397,20 +477,89 @@ TEST(Music, NoSilenceAtTheLoopPoint) {
     EXPECT_GT(peakOf({samples.end() - window, samples.end()}), 300) << "silence at the end";
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, SoundTest, ::testing::ValuesIn(kSounds), caseName<SoundCase>);
+// The tune is a whole number of 4/4 bars at 120 beats a minute (see
+// assets/sound/synth.py). A frame more or less in what the mixer decodes is
+// encoder delay or padding left in, or tune cut away, and the beat stumbles
+// at every turn of the loop even where the join happens not to click.
+TEST(Music, DecodesToWholeBars) {
+    constexpr size_t kBar = 2 * kRate; // frames
+    const std::vector<Sint16> samples = decodeWithMixer("sounds/happydays.mp3");
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.size() / 2 % kBar, 0u) << samples.size() / 2 << " frames";
+}
 
-// The tune sits under the effects: its peak stays at least 2 dB below the quietest of them.
-TEST(SoundMix, MusicIsSofterThanEveryEffect) {
-    int music = 0, quietestEffect = 32767;
-    for (const SoundCase& c : kSounds) {
-        const int p = peakOf(decodeWithMixer(c.file));
-        if (c.music)
-            music = std::max(music, p);
-        else
-            quietestEffect = std::min(quietestEffect, p);
+// Looped, the last few milliseconds of the decoded music run straight on into
+// the first: the step across the join is no larger than the steps on either
+// side of it, and neither side of the join fades or falls silent.
+TEST(Music, LoopJoinContinuesTheTune) {
+    const std::vector<Sint16> samples = decodeWithMixer("sounds/happydays.mp3");
+    const size_t side = kRate / 200; // 5 ms each side of the join
+    ASSERT_GT(samples.size(), 4 * side);
+    for (int ch = 0; ch < 2; ++ch) {
+        const std::vector<double> x = channelOf(samples, ch);
+        std::vector<double> joined(x.end() - static_cast<std::ptrdiff_t>(side), x.end());
+        joined.insert(joined.end(), x.begin(), x.begin() + static_cast<std::ptrdiff_t>(side));
+        double largestStep = 0;
+        for (size_t i = 1; i < joined.size(); ++i)
+            if (i != side)
+                largestStep = std::max(largestStep, std::fabs(joined[i] - joined[i - 1]));
+        EXPECT_LE(std::fabs(joined[side] - joined[side - 1]), largestStep) << "channel " << ch;
+        // Loudness of the last and first millisecond against the whole 10 ms.
+        auto rms = [&](size_t from, size_t count) {
+            double e = 0;
+            for (size_t i = from; i < from + count; ++i)
+                e += joined[i] * joined[i];
+            return std::sqrt(e / count);
+        };
+        const size_t ms = kRate / 1000;
+        const double whole = rms(0, joined.size());
+        EXPECT_GT(rms(side - ms, ms), whole / 3) << "the end fades out, channel " << ch;
+        EXPECT_GT(rms(side, ms), whole / 3) << "the start fades in, channel " << ch;
     }
-    ASSERT_GT(music, 0);
-    EXPECT_LT(20.0 * std::log10(static_cast<double>(music) / quietestEffect), -2.0);
+}
+
+// Instruments sit at different places across the field: what differs between
+// the channels is a fair part of what they have in common (0 for mono).
+TEST(Music, IsStereo) {
+    const std::vector<Sint16> samples = decodeWithMixer("sounds/happydays.mp3");
+    ASSERT_FALSE(samples.empty());
+    double mid = 0, sideEnergy = 0;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        const double l = samples[i], r = samples[i + 1];
+        mid += (l + r) * (l + r);
+        sideEnergy += (l - r) * (l - r);
+    }
+    EXPECT_GT(std::sqrt(sideEnergy / mid), 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, SoundTest, ::testing::ValuesIn(kSounds), caseName<SoundCase>);
+INSTANTIATE_TEST_SUITE_P(Assets, EffectTest, ::testing::ValuesIn(effects()), caseName<SoundCase>);
+
+// The tune sits under the effects: its peak stays at least 2 dB below the
+// quietest of them. It is not lost under them either: over its whole length it
+// is no more than 10 dB quieter (RMS) than the softest effect.
+TEST(SoundMix, MusicSitsUnderTheEffectsWithoutDisappearing) {
+    int musicPeak = 0, quietestEffectPeak = 32767;
+    double musicRms = 0, softestEffectRms = 32767;
+    for (const SoundCase& c : kSounds) {
+        const std::vector<Sint16> samples = decodeWithMixer(c.file);
+        ASSERT_FALSE(samples.empty()) << c.file;
+        double energy = 0;
+        for (Sint16 v : samples)
+            energy += static_cast<double>(v) * v;
+        const double rms = std::sqrt(energy / samples.size());
+        const int p = peakOf(samples);
+        if (c.music) {
+            musicPeak = std::max(musicPeak, p);
+            musicRms = rms;
+        } else {
+            quietestEffectPeak = std::min(quietestEffectPeak, p);
+            softestEffectRms = std::min(softestEffectRms, rms);
+        }
+    }
+    ASSERT_GT(musicPeak, 0);
+    EXPECT_LT(20.0 * std::log10(static_cast<double>(musicPeak) / quietestEffectPeak), -2.0);
+    EXPECT_GT(20.0 * std::log10(musicRms / softestEffectRms), -10.0);
 }
 
 } // namespace

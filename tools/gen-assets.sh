@@ -59,12 +59,25 @@ for row in "${sprites[@]}"; do
 done
 
 # Sounds.
+command -v sox >/dev/null || { echo "gen-assets: sox is missing (see tools/debian-packages.txt)" >&2; exit 1; }
 "$python" "$root/assets/sound/synth.py" "$work"
 for name in blow2 hurt good levelstart; do
     cp "$work/$name.wav" "$root/sounds/$name.wav"
     echo "sounds/$name.wav"
 done
 # The LAME tag records the encoder delay and padding, so a gapless decoder
-# (SDL_mixer's mpg123) gives back exactly the 32 s loop.
-lame --quiet --noreplaygain -m m -b 128 --cbr -q 2 "$work/happydays.wav" "$root/sounds/happydays.mp3"
+# (SDL_mixer's mpg123) gives back exactly the frames of the loop, and the last
+# one is followed by the first.
+lame --quiet --noreplaygain -m j -b 160 --cbr -q 2 "$work/happydays.wav" "$root/sounds/happydays.mp3"
 echo "sounds/happydays.mp3"
+
+# Spectrograms of what ships, to look at: a click is a vertical line through
+# every frequency. The music's is of the decoded MP3, wide enough to show its sections.
+spectrograms=$root/docs/spectrograms
+mkdir -p "$spectrograms"
+for name in blow2 hurt good levelstart; do
+    sox "$root/sounds/$name.wav" -n spectrogram -t "$name.wav" -o "$spectrograms/$name.png"
+done
+sox "$root/sounds/happydays.mp3" -n spectrogram -x 1600 -y 257 -t happydays.mp3 \
+    -o "$spectrograms/happydays.png"
+echo "docs/spectrograms/*.png"
