@@ -72,10 +72,13 @@ Options parseOptions(int& argc, char** argv) {
             if (value == nullptr && i + 1 < argc) {
                 value = argv[++i];
             }
+            if (value == nullptr) {
+                return failure("--fps needs a number of frames a second, from 30 to 1000");
+            }
             options.framesPerSecond = parseFps(value);
             if (options.framesPerSecond < 0) {
                 return failure("--fps needs a whole number from 30 to 1000, got '" +
-                               std::string(value == nullptr ? "" : value) + "'");
+                               std::string(value) + "'");
             }
             continue;
         }
