@@ -9,8 +9,12 @@ BUILD_BINARY=$GAME_BINARY
 mkdir "$WORK/empty"
 start_x
 
-# The start of a run whose data was found: the splash on screen, nothing on stderr.
+# The start of a run whose data was found in the folder $1: the game has moved there, the splash
+# is on screen, nothing is on stderr.
 expect_splash_run() {
+    local cwd
+    cwd=$(readlink "/proc/$GAME_PID/cwd")
+    [ "$cwd" = "$(realpath "$1")" ] || fail "the game runs in $cwd, not in $1"
     for _ in $(seq 100); do
         [ -s "$WORK/stdout" ] && break
         sleep 0.05
@@ -27,7 +31,7 @@ cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >"$WORK/install.log" ||
     fail "cmake --install: $(cat "$WORK/install.log")"
 GAME_BINARY=$WORK/prefix/games/fumora
 start_game "$WORK/empty"
-expect_splash_run
+expect_splash_run "$WORK/prefix/share/games/fumora"
 xdotool key space
 sleep 0.4
 xdotool key space
@@ -39,7 +43,7 @@ expect_exit 0
 echo "-- the build folder's binary, started from an empty folder" >&2
 GAME_BINARY=$BUILD_BINARY
 start_game "$WORK/empty"
-expect_splash_run
+expect_splash_run "$SOURCE_DIR"
 xdotool key Escape
 expect_exit 0
 
@@ -60,6 +64,8 @@ GAME_BINARY=$WORK/moved/hidden-source
 start_game "$WORK/empty"
 sleep 0.5
 expect_running
+[ "$(readlink "/proc/$GAME_PID/cwd")" = "$(realpath "$WORK/empty")" ] ||
+    fail "the game left the folder it was started in"
 expected="fumora: no img/ folder here, in $WORK/share/games/fumora or in $SOURCE_DIR; going on without pictures and sounds"
 [ "$(cat "$WORK/stderr")" = "$expected" ] || fail "stderr: $(cat "$WORK/stderr")"
 [ "$(head -n 1 "$WORK/stdout")" = "Couldn't load texture ./img/splash.jpg" ] ||
