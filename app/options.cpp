@@ -118,7 +118,8 @@ std::string helpText(const std::string& installedData, const std::string& source
            "  --help       show this help and exit\n"
            "  --version    show the version and exit\n"
            "\n"
-           "Exit status: 0 when the game ends, 2 for a wrong option.\n";
+           "Exit status: 0 when the game ends, 1 when GLUT cannot start (no display), 2 for a\n"
+           "wrong option.\n";
 }
 
 int applyOptions(int& argc, char** argv) {
