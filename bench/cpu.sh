@@ -67,13 +67,16 @@ measure() {
 
 echo "# $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $seconds s per phase"
 echo "# run           title  play   (busy cores)"
-for _ in $(seq "$rounds"); do
+rows=$(for _ in $(seq "$rounds"); do
     measure uncapped
     measure fps60 --fps 60
-done | tee /dev/stderr | awk '
+done)
+echo "$rows"
+awk '
     { title[$1] += $2; play[$1] += $3; n[$1]++ }
     END {
         printf "mean uncapped: title %.2f, play %.2f cores\n", title["uncapped"] / n["uncapped"], play["uncapped"] / n["uncapped"]
         printf "mean --fps 60: title %.2f, play %.2f cores\n", title["fps60"] / n["fps60"], play["fps60"] / n["fps60"]
         printf "ratio --fps 60 / uncapped: title %.2f, play %.2f\n", title["fps60"] / title["uncapped"], play["fps60"] / play["uncapped"]
-    }'
+    }' <<<"$rows"
+echo "# load average afterwards $(cut -d' ' -f1-3 /proc/loadavg)"
