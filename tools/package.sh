@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package: a Release build in build-package/, then cpack. Install the result
-# with: sudo apt install ./build-package/fumora_<version>_<arch>.deb
+# with: sudo apt install ./build-package/fumora_*_amd64.deb
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
