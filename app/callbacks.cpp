@@ -3,6 +3,7 @@
 
 #include "app/Camera.h"
 #include "app/FrameClock.h"
+#include "app/FramePacer.h"
 #include "screens/State.h"
 
 #include <GL/freeglut.h>
@@ -31,6 +32,8 @@ void onDisplay() {
 }
 
 void onIdle() {
+    // Only with --fps: otherwise the next frame starts at once.
+    framePacer.waitForNextFrame();
     tickFrameClock();
     if (currentState != nullptr) {
         currentState->update();

@@ -1,6 +1,8 @@
 // The entry function: opens the window, routes GLUT's events and hands over to the main loop.
 #include "app/Camera.h"
 #include "app/callbacks.h"
+#include "app/datadir.h"
+#include "app/options.h"
 #include "app/renderstate.h"
 #include "screens/StartState.h"
 
@@ -15,6 +17,11 @@ constexpr float CAMERA_DEPTH = -50.0f;
 } // namespace
 
 int main(int argc, char** argv) {
+    // --version, --help and a wrong option end here, before GLUT needs a display.
+    if (const int status = applyOptions(argc, argv); status >= 0) {
+        return status;
+    }
+    enterDataFolder();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);

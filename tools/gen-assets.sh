@@ -1,5 +1,5 @@
 #!/bin/bash
-# Rebuilds img/ and sounds/ from the sources in assets/.
+# Rebuilds img/, sounds/ and the menu icons from the sources in assets/.
 #
 #   tools/gen-assets.sh
 #
@@ -56,6 +56,18 @@ for row in "${sprites[@]}"; do
     [ "$wrap" = - ] && wrap=
     "$python" "$root/assets/tools/sprite_png.py" "$size" "$work/$name.rgba" "$root/img/$name.png" $wrap
     echo "img/$name.png"
+done
+
+# The application icon for the menu (hicolor theme), kept out of img/: PNGs at the three sizes
+# the desktop asks for; the drawing itself is installed as the scalable one.
+icons=$root/assets/desktop/icons
+for size in 48 128 256; do
+    mkdir -p "$icons/${size}x${size}"
+    rsvg-convert -w "$size" -h "$size" "$pictures/icon.svg" -o "$work/icon$size.png"
+    convert "$work/icon$size.png" -depth 8 "rgba:$work/icon$size.rgba"
+    "$python" "$root/assets/tools/sprite_png.py" "$size" "$work/icon$size.rgba" \
+        "$icons/${size}x${size}/io.github.fumora.fumora.png"
+    echo "assets/desktop/icons/${size}x${size}/io.github.fumora.fumora.png"
 done
 
 # Sounds.

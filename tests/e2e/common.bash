@@ -51,7 +51,10 @@ start_game() {
     # With no window manager the window lands a pixel off the screen's corner; move it fully
     # onto the screen so screenshots hold all of it.
     xdotool windowmove "$WINDOW" 0 0
-    # Without a window manager the keyboard follows the pointer: keep it over the window.
+    # Without a window manager the keyboard follows the pointer: keep it over the window. Moved
+    # away first, as a --sync move to where the pointer already is waits for a motion that never
+    # comes.
+    xdotool mousemove 0 0
     xdotool mousemove --sync 400 300
     sleep 0.3
 }
@@ -84,4 +87,56 @@ screenshot() {
 
 window_size() {
     xdotool getwindowgeometry "$WINDOW" | awk '/Geometry/ {print $2}'
+}
+
+# How far a screenshot may be from the picture it should show (RMSE, 0 to 1). An upside-down or
+# mirrored picture is far beyond this; scaling and JPEG noise stay well inside it.
+MATCH=0.08
+
+# Normalised root-mean-square distance between two pictures of one size.
+rmse() {
+    { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'
+}
+
+# The middle three quarters of a square picture's height fill the 800 by 600 view.
+expect_picture() {
+    convert "$SOURCE_DIR/$1" -gravity center -crop 100%x75%+0+0 +repage -resize '800x600!' \
+        "$WORK/expected.png"
+    screenshot "$WORK/shown.png"
+    local distance
+    distance=$(rmse "$WORK/shown.png" "$WORK/expected.png")
+    echo "$1: distance $distance" >&2
+    awk -v d="$distance" -v m="$MATCH" 'BEGIN { exit !(d < m) }' ||
+        fail "screen does not show $1 (distance $distance)"
+    # The same picture upside down must not match: proves the check can tell.
+    convert "$WORK/expected.png" -flip "$WORK/flipped.png"
+    distance=$(rmse "$WORK/shown.png" "$WORK/flipped.png")
+    awk -v d="$distance" -v m="$MATCH" 'BEGIN { exit !(d >= m) }' ||
+        fail "$1 looks the same flipped; the check cannot tell orientation"
+}
+
+# The console from the start through entering the game: the title pictures, the sounds, the
+# game's first pictures, in this order.
+ENTRY_LINES="Loaded texture ./img/splash.jpg
+Loaded texture ./img/instructions.jpg
+Loaded Sound bg
+Loaded loop blow
+Loaded loop hurt
+Loaded loop good
+Loaded loop levelstart
+Loaded texture ./img/bg.jpg
+Loaded texture ./img/bgclouds.png
+Loaded texture ./img/cloud_normal.png
+Loaded texture ./img/evilcloud.png"
+
+# Waits for the game's first wave (its last entry line) and checks the console up to there.
+expect_entry_lines() {
+    for _ in $(seq 200); do
+        grep -q "evilcloud.png" "$WORK/stdout" && break
+        sleep 0.05
+    done
+    local actual
+    actual=$(head -n 11 "$WORK/stdout")
+    [ "$actual" = "$ENTRY_LINES" ] ||
+        fail "console lines differ: $(diff <(echo "$ENTRY_LINES") <(echo "$actual"))"
 }

@@ -5,32 +5,6 @@
 source "$(dirname "$0")/common.bash"
 start_x
 
-# How far a screenshot may be from the picture it should show (RMSE, 0 to 1). An upside-down or
-# mirrored picture is far beyond this; scaling and JPEG noise stay well inside it.
-MATCH=0.08
-
-# Normalised root-mean-square distance between two pictures of one size.
-rmse() {
-    { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'
-}
-
-# The middle three quarters of a square picture's height fill the 800 by 600 view.
-expect_picture() {
-    convert "$SOURCE_DIR/$1" -gravity center -crop 100%x75%+0+0 +repage -resize '800x600!' \
-        "$WORK/expected.png"
-    screenshot "$WORK/shown.png"
-    local distance
-    distance=$(rmse "$WORK/shown.png" "$WORK/expected.png")
-    echo "$1: distance $distance" >&2
-    awk -v d="$distance" -v m="$MATCH" 'BEGIN { exit !(d < m) }' ||
-        fail "screen does not show $1 (distance $distance)"
-    # The same picture upside down must not match: proves the check can tell.
-    convert "$WORK/expected.png" -flip "$WORK/flipped.png"
-    distance=$(rmse "$WORK/shown.png" "$WORK/flipped.png")
-    awk -v d="$distance" -v m="$MATCH" 'BEGIN { exit !(d >= m) }' ||
-        fail "$1 looks the same flipped; the check cannot tell orientation"
-}
-
 # SDL's disk driver writes the mixed sound to a file, so the music can be heard by measuring.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 start_game "$SOURCE_DIR"
@@ -72,19 +46,7 @@ xdotool keyup space
 xdotool key Escape
 expect_exit 0
 
-expected_start="Loaded texture ./img/splash.jpg
-Loaded texture ./img/instructions.jpg
-Loaded Sound bg
-Loaded loop blow
-Loaded loop hurt
-Loaded loop good
-Loaded loop levelstart
-Loaded texture ./img/bg.jpg
-Loaded texture ./img/bgclouds.png
-Loaded texture ./img/cloud_normal.png
-Loaded texture ./img/evilcloud.png"
-actual_start=$(head -n 11 "$WORK/stdout")
-[ "$actual_start" = "$expected_start" ] || fail "console lines differ: $(diff <(echo "$expected_start") <(echo "$actual_start"))"
+expect_entry_lines
 grep -qx "Loaded texture ./img/shot.png" "$WORK/stdout" || fail "the puff picture was never loaded"
 if grep -q "ERROR\|Couldn't" "$WORK/stdout"; then fail "errors on the console"; fi
 # The largest 16-bit sample the game sent to the sound output: the music started with the game.

@@ -1,0 +1,142 @@
+// The command line: --version, --help and --fps N are ours; everything else goes on to GLUT.
+#include "app/options.h"
+
+#include "app/FramePacer.h"
+#include "app/datadir.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr int MIN_FPS = 30;
+constexpr int MAX_FPS = 1000;
+constexpr int STATUS_OK = 0;
+constexpr int STATUS_USAGE = 2;
+constexpr char FPS_OPTION[] = "--fps";
+
+// GLUT's options that take a value; the value is GLUT's too, whatever it looks like.
+bool takesGlutValue(const char* arg) {
+    return std::strcmp(arg, "-display") == 0 || std::strcmp(arg, "-geometry") == 0;
+}
+
+// A whole decimal number in range, or -1.
+int parseFps(const char* text) {
+    if (text == nullptr || *text == '\0') {
+        return -1;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < MIN_FPS || value > MAX_FPS) {
+        return -1;
+    }
+    return static_cast<int>(value);
+}
+
+Options failure(const std::string& message) {
+    Options options;
+    options.action = Options::Action::Fail;
+    options.error = "fumora: " + message + " (try fumora --help)";
+    return options;
+}
+} // namespace
+
+Options parseOptions(int& argc, char** argv) {
+    Options options;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (takesGlutValue(arg) && i + 1 < argc) {
+            argv[kept++] = argv[i++];
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (std::strncmp(arg, "--", 2) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            options.action = Options::Action::ShowVersion;
+            return options;
+        }
+        if (std::strcmp(arg, "--help") == 0) {
+            options.action = Options::Action::ShowHelp;
+            return options;
+        }
+        const size_t fpsLength = std::strlen(FPS_OPTION);
+        if (std::strncmp(arg, FPS_OPTION, fpsLength) == 0 &&
+            (arg[fpsLength] == '\0' || arg[fpsLength] == '=')) {
+            const char* value = arg[fpsLength] == '=' ? arg + fpsLength + 1 : nullptr;
+            if (value == nullptr && i + 1 < argc) {
+                value = argv[++i];
+            }
+            if (value == nullptr) {
+                return failure("--fps needs a number of frames a second, from 30 to 1000");
+            }
+            options.framesPerSecond = parseFps(value);
+            if (options.framesPerSecond < 0) {
+                return failure("--fps needs a whole number from 30 to 1000, got '" +
+                               std::string(value) + "'");
+            }
+            continue;
+        }
+        return failure("unknown option '" + std::string(arg) + "'");
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    return options;
+}
+
+std::string versionText() {
+    return std::string("fumora ") + FUMORA_VERSION;
+}
+
+std::string helpText(const std::string& installedData, const std::string& sourceData) {
+    return "Usage: fumora [--fps N] [GLUT options such as -display DISPLAY -geometry WxH]\n"
+           "       fumora --help | --version\n"
+           "\n"
+           "Fumora: steer a friendly cloud that drifts with the wind across a wrapping sky and\n"
+           "blow chains of puffs at evil storm clouds. Clear three waves to win; the sixth\n"
+           "touch loses.\n"
+           "\n"
+           "Keys:\n"
+           "  Left, Right             turn the cloud\n"
+           "  Space                   blow puffs\n"
+           "  Space, Return, click    move on from the title pictures\n"
+           "  Esc, Ctrl+Q, Alt+F4     quit\n"
+           "\n"
+           "Files: the pictures in img/ and the sounds in sounds/ of the working directory;\n"
+           "when it has no img/ folder, of the installed data folder\n"
+           "  " +
+           installedData + "\nor else of the source tree\n  " + sourceData +
+           "\n"
+           "\n"
+           "Options:\n"
+           "  --fps N      draw at most N frames a second (30 to 1000); uncapped without it\n"
+           "  --help       show this help and exit\n"
+           "  --version    show the version and exit\n"
+           "\n"
+           "Exit status: 0 when the game ends, 1 when GLUT cannot start (no display), 2 for a\n"
+           "wrong option.\n";
+}
+
+int applyOptions(int& argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    switch (options.action) {
+    case Options::Action::ShowVersion:
+        std::printf("%s\n", versionText().c_str());
+        return STATUS_OK;
+    case Options::Action::ShowHelp:
+        std::printf("%s", helpText(installedDataFolder(), sourceDataFolder()).c_str());
+        return STATUS_OK;
+    case Options::Action::Fail:
+        std::fprintf(stderr, "%s\n", options.error.c_str());
+        return STATUS_USAGE;
+    case Options::Action::Play:
+        break;
+    }
+    framePacer.setRate(options.framesPerSecond);
+    return -1;
+}

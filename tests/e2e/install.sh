@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Starting from any folder: the game installed with cmake --install and started from an empty
+# folder finds its pictures and sounds and plays; so does the binary in the build folder; a
+# binary whose data is nowhere says so once on stderr and still opens its window.
+# Usage: install.sh GAME_BINARY SOURCE_DIR (the build folder is the binary's folder).
+source "$(dirname "$0")/common.bash"
+BUILD_DIR=$(dirname "$GAME_BINARY")
+BUILD_BINARY=$GAME_BINARY
+mkdir "$WORK/empty"
+start_x
+
+# The start of a run whose data was found in the folder $1: the game has moved there, the splash
+# is on screen, nothing is on stderr.
+expect_splash_run() {
+    local cwd
+    cwd=$(readlink "/proc/$GAME_PID/cwd")
+    [ "$cwd" = "$(realpath "$1")" ] || fail "the game runs in $cwd, not in $1"
+    for _ in $(seq 100); do
+        [ -s "$WORK/stdout" ] && break
+        sleep 0.05
+    done
+    [ "$(head -n 1 "$WORK/stdout")" = "Loaded texture ./img/splash.jpg" ] ||
+        fail "first console line: $(head -n 1 "$WORK/stdout")"
+    sleep 0.3
+    expect_picture img/splash.jpg
+    [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
+}
+
+echo "-- installed, started from an empty folder" >&2
+cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >"$WORK/install.log" ||
+    fail "cmake --install: $(cat "$WORK/install.log")"
+GAME_BINARY=$WORK/prefix/games/fumora
+start_game "$WORK/empty"
+expect_splash_run "$WORK/prefix/share/games/fumora"
+xdotool key space
+sleep 0.4
+xdotool key space
+expect_entry_lines
+expect_running
+xdotool key Escape
+expect_exit 0
+
+echo "-- the build folder's binary, started from an empty folder" >&2
+GAME_BINARY=$BUILD_BINARY
+start_game "$WORK/empty"
+expect_splash_run "$SOURCE_DIR"
+xdotool key Escape
+expect_exit 0
+
+# No data anywhere: a copy of the build's binary, in a folder with no share/ beside it, started
+# in a mount namespace where an empty folder hides the source tree (as if it had been moved).
+echo "-- no data anywhere" >&2
+mkdir "$WORK/moved"
+cp "$BUILD_BINARY" "$WORK/moved/fumora"
+[ "$(id -u)" -eq 0 ] && as_root="" || as_root="--map-root-user"
+unshare --mount $as_root true 2>/dev/null || fail "unshare cannot make a mount namespace here"
+cat >"$WORK/moved/hidden-source" <<SCRIPT
+#!/bin/sh
+exec unshare --mount $as_root sh -c 'mount --bind "\$0" "\$1" && exec "\$2"' \
+    "$WORK/empty" "$SOURCE_DIR" "$WORK/moved/fumora"
+SCRIPT
+chmod +x "$WORK/moved/hidden-source"
+GAME_BINARY=$WORK/moved/hidden-source
+start_game "$WORK/empty"
+sleep 0.5
+expect_running
+[ "$(readlink "/proc/$GAME_PID/cwd")" = "$(realpath "$WORK/empty")" ] ||
+    fail "the game left the folder it was started in"
+expected="fumora: no img/ folder here, in $WORK/share/games/fumora or in $SOURCE_DIR; going on without pictures and sounds"
+[ "$(cat "$WORK/stderr")" = "$expected" ] || fail "stderr: $(cat "$WORK/stderr")"
+[ "$(head -n 1 "$WORK/stdout")" = "Couldn't load texture ./img/splash.jpg" ] ||
+    fail "first console line: $(head -n 1 "$WORK/stdout")"
+# The splash sprite drawn untextured in its colour: white.
+[ "$(pixel_at 400 300)" = "255 255 255" ] || fail "the window shows $(pixel_at 400 300), not white"
+xdotool key Escape
+expect_exit 0
+echo "install: ok"
