@@ -52,7 +52,7 @@ start_game() {
     # onto the screen so screenshots hold all of it.
     xdotool windowmove "$WINDOW" 0 0
     # Without a window manager the keyboard follows the pointer: keep it over the window.
-    xdotool mousemove --sync 400 300
+    pointer_to 400 300
     sleep 0.3
 }
 
