@@ -12,9 +12,9 @@ constexpr float SPIN_RATE = 360.0f; // degrees per second of spinTimer left
 constexpr float WIND_SPEED = 25.0f; // units per second along +x
 } // namespace
 
-EvilCloud::EvilCloud(const Vec3& position, const Vec3& velocity, float size)
-    : velocity(velocity), spinTimer(0.0f), spinReverse(false), growTimer(0.0f), fullSize(size) {
-    this->position = position;
+EvilCloud::EvilCloud(const Vec3& start, const Vec3& ownVelocity, float size)
+    : velocity(ownVelocity), spinTimer(0.0f), spinReverse(false), growTimer(0.0f), fullSize(size) {
+    position = start;
     scale = {size, size, size};
     setTexture(EVIL_CLOUD_IMAGE);
     color.a = EVIL_CLOUD_ALPHA;

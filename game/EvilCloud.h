@@ -6,7 +6,7 @@
 // One evil cloud; the gameplay screen splits it into smaller ones until they vanish.
 class EvilCloud : public Sprite {
 public:
-    EvilCloud(const Vec3& position, const Vec3& velocity, float size);
+    EvilCloud(const Vec3& start, const Vec3& ownVelocity, float size);
 
     // Advances one frame of dt seconds: grow-in, spin, drift and wrap.
     void update(float dt);

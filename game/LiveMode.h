@@ -14,7 +14,7 @@
 // The screen on which the game is played, from the first wave to the win or the loss.
 class LiveMode : public State {
 public:
-    explicit LiveMode(const char* name) : State(name) {}
+    explicit LiveMode(const char* screenName) : State(screenName) {}
     // Frees the game's objects and shuts the sound library down; runs at process exit.
     ~LiveMode() override;
 

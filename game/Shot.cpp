@@ -14,9 +14,9 @@ constexpr float SWELL_RATE = 2.5f;  // share of the size gained per second
 constexpr double MOVE_TIME = 0.02; // seconds
 } // namespace
 
-Shot::Shot(const Vec3& position, const Vec3& velocity, float life)
-    : velocity(velocity), life(life), age(0.0f) {
-    this->position = position;
+Shot::Shot(const Vec3& start, const Vec3& ownVelocity, float lifetime)
+    : velocity(ownVelocity), life(lifetime), age(0.0f) {
+    position = start;
     setTexture(SHOT_IMAGE);
     scale = {SHOT_SIZE, SHOT_SIZE, SHOT_SIZE};
 }

@@ -8,7 +8,7 @@
 // One puff; it owns the puffs behind it, so destroying the first puff frees the whole chain.
 class Shot : public Sprite {
 public:
-    Shot(const Vec3& position, const Vec3& velocity, float life);
+    Shot(const Vec3& start, const Vec3& ownVelocity, float lifetime);
 
     // Advances this puff and every puff behind it by dt seconds, growing the chain once this
     // puff has stopped moving.

@@ -7,7 +7,7 @@
 // Shows how the game ended; a left-button release more than 5 s after entry quits.
 class EndState : public State {
 public:
-    explicit EndState(const char* name) : State(name) {}
+    explicit EndState(const char* screenName) : State(screenName) {}
     ~EndState() override {}
 
     // previous is always the gameplay screen, whose won flag picks the picture.

@@ -7,7 +7,7 @@
 // Shows the splash; the first confirm shows the instructions, the second starts the game.
 class StartState : public State {
 public:
-    explicit StartState(const char* name) : State(name) {}
+    explicit StartState(const char* screenName) : State(screenName) {}
     ~StartState() override {}
 
     bool enter(State* previous) override;

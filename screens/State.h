@@ -5,7 +5,7 @@
 // handles.
 class State {
 public:
-    explicit State(const char* name) : name(name) {}
+    explicit State(const char* screenName) : name(screenName) {}
     virtual ~State() {}
 
     // Called with the screen being left (null on the first switch); the result is ignored.

@@ -54,7 +54,7 @@ const WrapCase WRAP_CASES[] = {
 
 class ArenaWrap : public testing::TestWithParam<WrapCase> {};
 
-TEST_P(ArenaWrap, MovesOnlyObjectsWhollyOutsideInTheirDirection) {
+TEST_P(ArenaWrap, MovesOnlyWhollyOutsideObjectsTheirWay) {
     const WrapCase& c = GetParam();
     Vec3 position = c.position;
     wrapInArena(position, {c.size, c.size, c.size}, c.vx, c.vy);

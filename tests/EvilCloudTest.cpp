@@ -88,7 +88,10 @@ TEST_P(EvilCloudSpin, SpinLeavesSmallLastAngle) {
 
 INSTANTIATE_TEST_SUITE_P(Directions, EvilCloudSpin,
                          testing::Values(SpinCase{false, 180.0f, 7.2f},
-                                         SpinCase{true, -180.0f, -7.2f}));
+                                         SpinCase{true, -180.0f, -7.2f}),
+                         [](const testing::TestParamInfo<SpinCase>& info) {
+                             return std::string(info.param.reverse ? "Reversed" : "Forward");
+                         });
 
 struct EvilWrapCase {
     const char* name;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 struct ClockCase {
@@ -18,7 +21,7 @@ const ClockCase CLOCK_CASES[] = {
     {"sixteen milliseconds", 1000, 1016, 0.016f},
     {"thirty milliseconds is not clamped", 1000, 1030, 0.03f},
     {"thirty-one milliseconds is clamped", 1000, 1031, 0.03f},
-    {"a stall of seconds advances only 0.03", 1000, 9000, 0.03f},
+    {"a stall of seconds advances only thirty milliseconds", 1000, 9000, 0.03f},
 };
 
 class FrameClockTest : public ::testing::TestWithParam<ClockCase> {
@@ -41,7 +44,23 @@ TEST_P(FrameClockTest, StepFollowsSamples) {
     EXPECT_EQ(previousMs, c.sample);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FrameClockTest, ::testing::ValuesIn(CLOCK_CASES));
+// Each case is named after its description, in UpperCamel words.
+std::string caseName(const ::testing::TestParamInfo<ClockCase>& info) {
+    std::string name;
+    bool wordStart = true;
+    for (const char* c = info.param.what; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) == 0) {
+            wordStart = true;
+        } else {
+            name +=
+                wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            wordStart = false;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrameClockTest, ::testing::ValuesIn(CLOCK_CASES), caseName);
 
 TEST(FrameClock, StartsAtZeroBeforeTheFirstTick) {
     // Static values, untouched by any test before this point in a fresh process.

@@ -54,6 +54,7 @@ TEST_F(PlayerCloudTest, FreshCloudIsWholeStillAndFaceless) {
 }
 
 struct TurnCase {
+    const char* name;
     bool right, left;
     float expectedAngle;
 };
@@ -69,9 +70,11 @@ TEST_P(PlayerCloudTurn, TurnsByFrameClockAndRightWinsWhenBothAreHeld) {
     EXPECT_FLOAT_EQ(cloud.angle, GetParam().expectedAngle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, PlayerCloudTurn,
-                         testing::Values(TurnCase{false, false, 10.0f}, TurnCase{true, false, 5.2f},
-                                         TurnCase{false, true, 14.8f}, TurnCase{true, true, 5.2f}));
+INSTANTIATE_TEST_SUITE_P(
+    Flags, PlayerCloudTurn,
+    testing::Values(TurnCase{"NoKey", false, false, 10.0f}, TurnCase{"Right", true, false, 5.2f},
+                    TurnCase{"Left", false, true, 14.8f}, TurnCase{"Both", true, true, 5.2f}),
+    [](const testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerCloudTest, AngleIsNeverWrapped) {
     PlayerCloud cloud;
@@ -138,6 +141,7 @@ TEST_F(PlayerCloudTest, WrapsVerticallyByOwnVelocityOnly) {
 }
 
 struct PulseCase {
+    const char* name;
     float age;
     float expectedAlpha;
 };
@@ -155,9 +159,14 @@ TEST_P(PlayerCloudPulse, AlphaFollowsSineOfAgeBeforeUpdate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, PlayerCloudPulse,
-                         testing::Values(PulseCase{0.0f, 0.425f}, PulseCase{0.25f, 0.7f},
-                                         PulseCase{0.5f, 0.42500073f}, PulseCase{0.75f, 0.15f},
-                                         PulseCase{5.0f, 0.42499271f}));
+                         testing::Values(PulseCase{"Age0IsMiddle", 0.0f, 0.425f},
+                                         PulseCase{"Age250msIsPeak", 0.25f, 0.7f},
+                                         PulseCase{"Age500msJustAboveMiddle", 0.5f, 0.42500073f},
+                                         PulseCase{"Age750msIsTrough", 0.75f, 0.15f},
+                                         PulseCase{"Age5sJustBelowMiddle", 5.0f, 0.42499271f}),
+                         [](const testing::TestParamInfo<PulseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct RecoveryCase {
     const char* name;
@@ -293,6 +302,7 @@ TEST_F(PlayerCloudTest, HurtRestartsRecoveryWithDieFaceAndKeepsAlpha) {
 }
 
 struct HurtCase {
+    const char* name;
     int hurts;
     float health, green, blue;
 };
@@ -312,10 +322,12 @@ TEST_P(PlayerCloudHurts, HealthDropsBySixthsAndTintFollowsHealth) {
     EXPECT_FLOAT_EQ(cloud.color.b, GetParam().blue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, PlayerCloudHurts,
-                         testing::Values(HurtCase{1, 0.833333313f, 0.968666673f, 0.877833307f},
-                                         HurtCase{3, 0.49999997f, 0.906f, 0.6335f},
-                                         HurtCase{6, -2.48352681e-08f, 0.812f, 0.267f}));
+INSTANTIATE_TEST_SUITE_P(
+    Counts, PlayerCloudHurts,
+    testing::Values(HurtCase{"OneHurt", 1, 0.833333313f, 0.968666673f, 0.877833307f},
+                    HurtCase{"ThreeHurts", 3, 0.49999997f, 0.906f, 0.6335f},
+                    HurtCase{"SixHurts", 6, -2.48352681e-08f, 0.812f, 0.267f}),
+    [](const testing::TestParamInfo<HurtCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerCloudTest, SixHurtsLeaveHealthJustBelowZero) {
     PlayerCloud cloud;

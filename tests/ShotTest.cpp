@@ -54,7 +54,7 @@ class ShotChain : public ShotTest, public testing::WithParamInterface<ChainCase>
 
 // A puff moves while its age is below 0.02 s, then makes the next puff. At 0.01 the third age
 // is the float nearest 0.02, just below it, so that puff still moves a third time.
-TEST_P(ShotChain, EachPuffMovesForItsFramesThenTheNextAppears) {
+TEST_P(ShotChain, PuffMovesItsFramesThenTheNextAppears) {
     const float dt = GetParam().dt;
     const int m = GetParam().framesPerPuff;
     const float step = 1000.0f * dt;
@@ -74,10 +74,9 @@ TEST_P(ShotChain, EachPuffMovesForItsFramesThenTheNextAppears) {
 
 INSTANTIATE_TEST_SUITE_P(
     FrameSteps, ShotChain,
-    testing::Values(ChainCase{"ThirtyMillisecondsMovesOnceNewPuffEveryFrame", 0.03f, 1},
-                    ChainCase{"FifteenMillisecondsMovesTwiceNewPuffEverySecondFrame", 0.015f, 2},
-                    ChainCase{"TenMillisecondsMovesThriceAsAgeNearestTwoHundredthsStillMoves",
-                              0.01f, 3}),
+    testing::Values(ChainCase{"Step30msMovesOnceNewPuffEveryFrame", 0.03f, 1},
+                    ChainCase{"Step15msMovesTwiceNewPuffEverySecondFrame", 0.015f, 2},
+                    ChainCase{"Step10msMovesThriceAgeJustBelow20ms", 0.01f, 3}),
     [](const testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShotTest, PuffMadeInUpdateIsAdvancedInTheSameFrame) {
@@ -115,6 +114,7 @@ TEST_F(ShotTest, PuffSwellsEveryFrameEvenAtRest) {
 }
 
 struct FadeCase {
+    const char* name;
     float age;
     float alpha;
 };
@@ -128,10 +128,12 @@ TEST_P(ShotFade, AlphaFallsWithAgeBeforeUpdateAndStopsAtZero) {
     EXPECT_NEAR(shot.color.a, GetParam().alpha, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ages, ShotFade,
-                         testing::Values(FadeCase{0.0f, 0.8f}, FadeCase{0.2f, 0.5f},
-                                         FadeCase{0.5f, 0.05f}, FadeCase{0.6f, 0.0f},
-                                         FadeCase{3.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Ages, ShotFade,
+    testing::Values(FadeCase{"NewPuff", 0.0f, 0.8f}, FadeCase{"At200ms", 0.2f, 0.5f},
+                    FadeCase{"At500ms", 0.5f, 0.05f}, FadeCase{"ClearAt600ms", 0.6f, 0.0f},
+                    FadeCase{"StaysClearAt3s", 3.0f, 0.0f}),
+    [](const testing::TestParamInfo<FadeCase>& info) { return std::string(info.param.name); });
 
 struct ShotWrapCase {
     const char* name;

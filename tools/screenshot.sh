@@ -21,7 +21,7 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 xdotool windowmove "$window" 0 0
-xdotool mousemove --sync 400 300
+pointer_to 400 300
 sleep 0.3
 xdotool key space
 sleep 0.3

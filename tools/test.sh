@@ -7,6 +7,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 jobs=$(nproc)
 
+# The format first: it takes a second, and a misformatted line fails the run before any build.
+echo "== format"
+(cd "$root" && git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' |
+    xargs -0 clang-format --dry-run --Werror)
+
 source "$root/tools/xvfb.bash"
 ensure_display
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -15,7 +20,8 @@ export SDL_AUDIODRIVER=dummy
 run_suite() {
     local dir=$1; shift
     echo "== $dir: configure and build"
-    cmake -S "$root" -B "$root/$dir" "$@" >/dev/null
+    # Any compiler warning fails the run.
+    cmake -S "$root" -B "$root/$dir" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
     cmake --build "$root/$dir" -j "$jobs"
     echo "== $dir: tests"
     (cd "$root/$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300)

@@ -30,3 +30,13 @@ ensure_display() {
         start_xvfb 1280x1024x24
     fi
 }
+
+# pointer_to X Y: moves the pointer and waits until the server has it there. Debian 12's xdotool
+# waits some 15 s for a motion that never comes when told to --sync to where the pointer already
+# is, so that move is skipped.
+pointer_to() {
+    local at
+    at=$(xdotool getmouselocation | awk '{print $1, $2}')
+    [ "$at" = "x:$1 y:$2" ] && return 0
+    xdotool mousemove --sync "$1" "$2"
+}

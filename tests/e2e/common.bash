@@ -51,11 +51,8 @@ start_game() {
     # With no window manager the window lands a pixel off the screen's corner; move it fully
     # onto the screen so screenshots hold all of it.
     xdotool windowmove "$WINDOW" 0 0
-    # Without a window manager the keyboard follows the pointer: keep it over the window. Moved
-    # away first, as a --sync move to where the pointer already is waits for a motion that never
-    # comes.
-    xdotool mousemove 0 0
-    xdotool mousemove --sync 400 300
+    # Without a window manager the keyboard follows the pointer: keep it over the window.
+    pointer_to 400 300
     sleep 0.3
 }
 
