@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,6 +29,8 @@ constexpr int OUTPUT_CHANNELS = 2; // stereo
 constexpr int BUFFER_FRAMES = 512;
 // SDL's output that plays to nowhere, for machines where no real device opens.
 constexpr const char* SILENT_DRIVER = "dummy";
+// SDL's output that writes to a file, for tests; like the silent one, only used when named.
+constexpr const char* FILE_DRIVER = "disk";
 } // namespace
 
 // A decoded sound; every sample is on the loaded list until FSOUND_Close frees it.
@@ -51,27 +54,65 @@ typedef void (*AlsaErrorHandler)(const char* file, int line, const char* functio
                                  const char* format, ...);
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+// alsa-lib, loaded once; null where it is not installed (SDL's ALSA output then cannot start).
+void* alsaLibrary() {
+    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    return alsa;
+}
+
 // Without a sound card, SDL's ALSA output fails to open its device, and alsa-lib prints a page
 // of errors to stderr on the way, although the game then carries on silently as it should.
 // SDL loads alsa-lib itself when it tries that output; loading it first lets its printer be
 // silenced. Where there is no alsa-lib, there is nothing to silence.
 void silenceAlsa() {
     static bool done = false;
-    if (done) {
+    if (done || alsaLibrary() == nullptr) {
         return;
     }
     done = true;
-    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
-    if (alsa == nullptr) {
-        return;
-    }
     typedef int (*SetHandler)(AlsaErrorHandler);
-    auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    auto setHandler =
+        reinterpret_cast<SetHandler>(dlsym(alsaLibrary(), "snd_lib_error_set_handler"));
     if (setHandler != nullptr) {
         setHandler(ignoreAlsaError);
     }
 }
 
+// Whether ALSA has a sound card it could open. Without alsa-lib the answer does not matter:
+// SDL's ALSA output then fails to start, which costs nothing.
+bool alsaHasCard() {
+    if (alsaLibrary() == nullptr) {
+        return true;
+    }
+    typedef int (*CardNext)(int*);
+    auto cardNext = reinterpret_cast<CardNext>(dlsym(alsaLibrary(), "snd_card_next"));
+    int card = -1;
+    return cardNext == nullptr || (cardNext(&card) == 0 && card >= 0);
+}
+
+// The outputs SDL would try by itself, in its order, as a list for its driver hint, without the
+// ones that play to nowhere (chosen only by name). ALSA starts even without a sound card and
+// fails only at the open, so SDL by itself never goes past it; without a card the list ends
+// before it, which spares shutting ALSA down again, a stall of up to a tenth of a second while
+// SDL's device watcher wakes up to end.
+std::string realOutputs() {
+    const bool alsaUseless = !alsaHasCard();
+    std::string outputs;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        if (name == "alsa" && alsaUseless) {
+            break;
+        }
+        if (name != SILENT_DRIVER && name != FILE_DRIVER) {
+            outputs += (outputs.empty() ? "" : ",") + name;
+        }
+    }
+    return outputs;
+}
+
+// Starts SDL's audio and opens the mixer on the output SDL picks (the first of the driver hint's
+// list that starts, by default every output in SDL's order); shuts SDL's audio down again when
+// no device opens.
 bool openOutput(int mixrate) {
     silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -83,6 +124,15 @@ bool openOutput(int mixrate) {
         return false;
     }
     return true;
+}
+
+// openOutput on the given outputs only. The override beats SDL_AUDIODRIVER from the
+// environment; it is reset after, so the next init goes by the environment again.
+bool openOutputOn(const char* outputs, int mixrate) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, outputs, SDL_HINT_OVERRIDE);
+    const bool opened = openOutput(mixrate);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return opened;
 }
 
 // Decodes a sound stored in bytes [offset, offset + length) of a file; length 0 runs to the end.
@@ -113,13 +163,18 @@ void FSOUND_SetMinHardwareChannels(int) {}
 
 bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
     FSOUND_Close();
-    bool opened = openOutput(mixrate);
-    if (!opened) {
-        // The override beats SDL_AUDIODRIVER from the environment; reset it so the next
-        // init tries the real devices again.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, SILENT_DRIVER, SDL_HINT_OVERRIDE);
+    bool opened;
+    const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (named != nullptr && *named != '\0') {
+        // The output the environment names comes first, whatever it costs to leave it again.
         opened = openOutput(mixrate);
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    } else {
+        silenceAlsa();
+        const std::string outputs = realOutputs();
+        opened = !outputs.empty() && openOutputOn(outputs.c_str(), mixrate);
+    }
+    if (!opened) {
+        opened = openOutputOn(SILENT_DRIVER, mixrate);
     }
     if (!opened) {
         return false;
