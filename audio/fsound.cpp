@@ -23,6 +23,8 @@ constexpr int NO_PLAY = -1;
 // Mix_PlayChannel's repeat counts.
 constexpr int LOOP_FOREVER = -1;
 constexpr int PLAY_ONCE = 0;
+// Mix_PlayChannelTimed's time limit for a play that runs its course.
+constexpr int NO_TIME_LIMIT = -1;
 
 constexpr int OUTPUT_CHANNELS = 2; // stereo
 // Frames per mixing buffer: about 12 ms at 44.1 kHz, so a sound starts within the frame.
@@ -31,6 +33,63 @@ constexpr int BUFFER_FRAMES = 512;
 constexpr const char* SILENT_DRIVER = "dummy";
 // SDL's output that writes to a file, for tests; like the silent one, only used when named.
 constexpr const char* FILE_DRIVER = "disk";
+} // namespace
+
+namespace {
+// SDL and SDL_mixer are opened when the library is first started, not linked: with their
+// dependencies they are some forty shared objects, which would otherwise all be loaded and
+// relocated before the game's first picture, though sound is needed only once play begins.
+#define FSOUND_SDL_CALLS(X)                                                                        \
+    X(SDL_InitSubSystem)                                                                           \
+    X(SDL_QuitSubSystem)                                                                           \
+    X(SDL_SetHintWithPriority)                                                                     \
+    X(SDL_ResetHint)                                                                               \
+    X(SDL_GetHint)                                                                                 \
+    X(SDL_GetNumAudioDrivers)                                                                      \
+    X(SDL_GetAudioDriver)                                                                          \
+    X(SDL_RWFromFile)                                                                              \
+    X(SDL_RWsize)                                                                                  \
+    X(SDL_RWseek)                                                                                  \
+    X(SDL_RWread)                                                                                  \
+    X(SDL_RWclose)                                                                                 \
+    X(SDL_RWFromConstMem)                                                                          \
+    X(Mix_OpenAudio)                                                                               \
+    X(Mix_AllocateChannels)                                                                        \
+    X(Mix_LoadWAV_RW)                                                                              \
+    X(Mix_PlayChannelTimed)                                                                        \
+    X(Mix_HaltChannel)                                                                             \
+    X(Mix_Playing)                                                                                 \
+    X(Mix_FreeChunk)                                                                               \
+    X(Mix_CloseAudio)
+
+struct SdlCalls {
+#define FSOUND_DECLARE(name) decltype(&::name) name;
+    FSOUND_SDL_CALLS(FSOUND_DECLARE)
+#undef FSOUND_DECLARE
+};
+SdlCalls sdl;
+
+// SDL_mixer brings SDL with it. The calls are looked up in the whole process, so a program that
+// links SDL itself (the tests do) shares its one copy with this library.
+constexpr const char* MIXER_LIBRARY = "libSDL2_mixer-2.0.so.0";
+
+// Whether SDL and SDL_mixer are there; opens them on the first call. Without them there is no
+// sound, as with any other start-up failure of the library.
+bool sdlReady() {
+    static const bool ready = [] {
+        if (dlopen(MIXER_LIBRARY, RTLD_NOW | RTLD_GLOBAL) == nullptr) {
+            return false;
+        }
+        bool all = true;
+#define FSOUND_LOOK_UP(name)                                                                       \
+    sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(RTLD_DEFAULT, #name));                   \
+    all = all && sdl.name != nullptr;
+        FSOUND_SDL_CALLS(FSOUND_LOOK_UP)
+#undef FSOUND_LOOK_UP
+        return all;
+    }();
+    return ready;
+}
 } // namespace
 
 // A decoded sound; every sample is on the loaded list until FSOUND_Close frees it.
@@ -98,8 +157,8 @@ bool alsaHasCard() {
 std::string realOutputs() {
     const bool alsaUseless = !alsaHasCard();
     std::string outputs;
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
-        const std::string name = SDL_GetAudioDriver(i);
+    for (int i = 0; i < sdl.SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = sdl.SDL_GetAudioDriver(i);
         if (name == "alsa" && alsaUseless) {
             break;
         }
@@ -115,12 +174,12 @@ std::string realOutputs() {
 // no device opens.
 bool openOutput(int mixrate) {
     silenceAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
     // With no sound card, ALSA still initialises; only opening the device fails.
-    if (Mix_OpenAudio(mixrate, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdl.Mix_OpenAudio(mixrate, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) != 0) {
+        sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     return true;
@@ -129,33 +188,34 @@ bool openOutput(int mixrate) {
 // openOutput on the given outputs only. The override beats SDL_AUDIODRIVER from the
 // environment; it is reset after, so the next init goes by the environment again.
 bool openOutputOn(const char* outputs, int mixrate) {
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, outputs, SDL_HINT_OVERRIDE);
+    sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, outputs, SDL_HINT_OVERRIDE);
     const bool opened = openOutput(mixrate);
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     return opened;
 }
 
 // Decodes a sound stored in bytes [offset, offset + length) of a file; length 0 runs to the end.
 Mix_Chunk* decodeRange(const char* path, int offset, int length) {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    SDL_RWops* file = sdl.SDL_RWFromFile(path, "rb");
     if (file == nullptr) {
         return nullptr;
     }
-    const Sint64 size = SDL_RWsize(file);
+    const Sint64 size = sdl.SDL_RWsize(file);
     const Sint64 end = length == 0 ? size : static_cast<Sint64>(offset) + length;
     if (size < 0 || end > size || offset >= end) {
-        SDL_RWclose(file);
+        sdl.SDL_RWclose(file);
         return nullptr;
     }
     std::vector<unsigned char> bytes(static_cast<size_t>(end - offset));
-    const bool read = SDL_RWseek(file, offset, RW_SEEK_SET) == offset &&
-                      SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
-    SDL_RWclose(file);
+    const bool read = sdl.SDL_RWseek(file, offset, RW_SEEK_SET) == offset &&
+                      sdl.SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
+    sdl.SDL_RWclose(file);
     if (!read) {
         return nullptr;
     }
     // Mix_LoadWAV_RW reads everything before it returns, so the bytes may go after it.
-    return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    return sdl.Mix_LoadWAV_RW(sdl.SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())),
+                              1);
 }
 } // namespace
 
@@ -163,8 +223,11 @@ void FSOUND_SetMinHardwareChannels(int) {}
 
 bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
     FSOUND_Close();
+    if (!sdlReady()) {
+        return false;
+    }
     bool opened;
-    const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    const char* named = sdl.SDL_GetHint(SDL_HINT_AUDIODRIVER);
     if (named != nullptr && *named != '\0') {
         // The output the environment names comes first, whatever it costs to leave it again.
         opened = openOutput(mixrate);
@@ -180,7 +243,7 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
         return false;
     }
     audioOpen = true;
-    channelCount = Mix_AllocateChannels(std::clamp(maxsoftwarechannels, 0, MAX_CHANNELS));
+    channelCount = sdl.Mix_AllocateChannels(std::clamp(maxsoftwarechannels, 0, MAX_CHANNELS));
     return true;
 }
 
@@ -189,8 +252,9 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int mode, int 
     if (!audioOpen || path == nullptr || offset < 0 || length < 0) {
         return nullptr;
     }
-    Mix_Chunk* chunk =
-        offset == 0 && length == 0 ? Mix_LoadWAV(path) : decodeRange(path, offset, length);
+    Mix_Chunk* chunk = offset == 0 && length == 0
+                           ? sdl.Mix_LoadWAV_RW(sdl.SDL_RWFromFile(path, "rb"), 1)
+                           : decodeRange(path, offset, length);
     if (chunk == nullptr) {
         return nullptr;
     }
@@ -206,7 +270,8 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
     if (channel != FSOUND_FREE && (channel < 0 || channel >= channelCount)) {
         return NO_PLAY;
     }
-    const int started = Mix_PlayChannel(channel, sample->chunk, sample->loops);
+    const int started =
+        sdl.Mix_PlayChannelTimed(channel, sample->chunk, sample->loops, NO_TIME_LIMIT);
     if (started < 0) {
         return NO_PLAY; // no free channel
     }
@@ -218,10 +283,11 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
 
 bool FSOUND_StopSound(int handle) {
     const int channel = fsoundMixerChannel(handle);
-    if (channel < 0 || playSerials[channel] != handle >> CHANNEL_BITS || !Mix_Playing(channel)) {
+    if (channel < 0 || playSerials[channel] != handle >> CHANNEL_BITS ||
+        !sdl.Mix_Playing(channel)) {
         return false;
     }
-    Mix_HaltChannel(channel);
+    sdl.Mix_HaltChannel(channel);
     playSerials[channel] = 0;
     return true;
 }
@@ -231,12 +297,12 @@ void FSOUND_Close() {
     while (loadedSamples != nullptr) {
         FSOUND_SAMPLE* sample = loadedSamples;
         loadedSamples = sample->next;
-        Mix_FreeChunk(sample->chunk);
+        sdl.Mix_FreeChunk(sample->chunk);
         delete sample;
     }
     if (audioOpen) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl.Mix_CloseAudio();
+        sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioOpen = false;
     }
     channelCount = 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,17 +25,16 @@
 //   tone.mp3    0.43 s of 660 Hz at half scale, 8 kbit/s mono
 //   broken.wav  a line of text under a .wav name
 
-// The test binary is linked with --wrap for SDL_QuitSubSystem, so the library's shut-downs of
-// SDL's audio can be counted.
+// Stands in front of SDL's own SDL_QuitSubSystem for the whole process (the sound layer looks
+// its calls up by name), so the layer's shut-downs of SDL's audio can be counted.
 int audioShutdowns = 0;
-extern "C" {
-void __real_SDL_QuitSubSystem(Uint32 flags);
-void __wrap_SDL_QuitSubSystem(Uint32 flags) {
+extern "C" void SDL_QuitSubSystem(Uint32 flags) {
     if ((flags & SDL_INIT_AUDIO) != 0) {
         ++audioShutdowns;
     }
-    __real_SDL_QuitSubSystem(flags);
-}
+    static const auto real =
+        reinterpret_cast<void (*)(Uint32)>(dlsym(RTLD_NEXT, "SDL_QuitSubSystem"));
+    real(flags);
 }
 
 namespace {
