@@ -43,4 +43,4 @@ if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get 
     echo "Installing failed: ${missing[*]}" >&2
     exit 1
 fi
-echo "Installed $(grep -c '^Setting up ' "$log" || true) packages."
+echo "Installed ${#missing[@]} packages and what they depend on."
