@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -22,12 +23,73 @@ constexpr int NO_PLAY = -1;
 // Mix_PlayChannel's repeat counts.
 constexpr int LOOP_FOREVER = -1;
 constexpr int PLAY_ONCE = 0;
+// Mix_PlayChannelTimed's time limit for a play that runs its course.
+constexpr int NO_TIME_LIMIT = -1;
 
 constexpr int OUTPUT_CHANNELS = 2; // stereo
 // Frames per mixing buffer: about 12 ms at 44.1 kHz, so a sound starts within the frame.
 constexpr int BUFFER_FRAMES = 512;
 // SDL's output that plays to nowhere, for machines where no real device opens.
 constexpr const char* SILENT_DRIVER = "dummy";
+// SDL's output that writes to a file, for tests; like the silent one, only used when named.
+constexpr const char* FILE_DRIVER = "disk";
+} // namespace
+
+namespace {
+// SDL and SDL_mixer are opened when the library is first started, not linked: with their
+// dependencies they are some forty shared objects, which would otherwise all be loaded and
+// relocated before the game's first picture, though sound is needed only once play begins.
+#define FSOUND_SDL_CALLS(X)                                                                        \
+    X(SDL_InitSubSystem)                                                                           \
+    X(SDL_QuitSubSystem)                                                                           \
+    X(SDL_SetHintWithPriority)                                                                     \
+    X(SDL_ResetHint)                                                                               \
+    X(SDL_GetHint)                                                                                 \
+    X(SDL_GetNumAudioDrivers)                                                                      \
+    X(SDL_GetAudioDriver)                                                                          \
+    X(SDL_RWFromFile)                                                                              \
+    X(SDL_RWsize)                                                                                  \
+    X(SDL_RWseek)                                                                                  \
+    X(SDL_RWread)                                                                                  \
+    X(SDL_RWclose)                                                                                 \
+    X(SDL_RWFromConstMem)                                                                          \
+    X(Mix_OpenAudio)                                                                               \
+    X(Mix_AllocateChannels)                                                                        \
+    X(Mix_LoadWAV_RW)                                                                              \
+    X(Mix_PlayChannelTimed)                                                                        \
+    X(Mix_HaltChannel)                                                                             \
+    X(Mix_Playing)                                                                                 \
+    X(Mix_FreeChunk)                                                                               \
+    X(Mix_CloseAudio)
+
+struct SdlCalls {
+#define FSOUND_DECLARE(name) decltype(&::name) name;
+    FSOUND_SDL_CALLS(FSOUND_DECLARE)
+#undef FSOUND_DECLARE
+};
+SdlCalls sdl;
+
+// SDL_mixer brings SDL with it. The calls are looked up in the whole process, so a program that
+// links SDL itself (the tests do) shares its one copy with this library.
+constexpr const char* MIXER_LIBRARY = "libSDL2_mixer-2.0.so.0";
+
+// Whether SDL and SDL_mixer are there; opens them on the first call. Without them there is no
+// sound, as with any other start-up failure of the library.
+bool sdlReady() {
+    static const bool ready = [] {
+        if (dlopen(MIXER_LIBRARY, RTLD_NOW | RTLD_GLOBAL) == nullptr) {
+            return false;
+        }
+        bool all = true;
+#define FSOUND_LOOK_UP(name)                                                                       \
+    sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(RTLD_DEFAULT, #name));                   \
+    all = all && sdl.name != nullptr;
+        FSOUND_SDL_CALLS(FSOUND_LOOK_UP)
+#undef FSOUND_LOOK_UP
+        return all;
+    }();
+    return ready;
+}
 } // namespace
 
 // A decoded sound; every sample is on the loaded list until FSOUND_Close frees it.
@@ -51,61 +113,109 @@ typedef void (*AlsaErrorHandler)(const char* file, int line, const char* functio
                                  const char* format, ...);
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+// alsa-lib, loaded once; null where it is not installed (SDL's ALSA output then cannot start).
+void* alsaLibrary() {
+    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    return alsa;
+}
+
 // Without a sound card, SDL's ALSA output fails to open its device, and alsa-lib prints a page
 // of errors to stderr on the way, although the game then carries on silently as it should.
 // SDL loads alsa-lib itself when it tries that output; loading it first lets its printer be
 // silenced. Where there is no alsa-lib, there is nothing to silence.
 void silenceAlsa() {
     static bool done = false;
-    if (done) {
+    if (done || alsaLibrary() == nullptr) {
         return;
     }
     done = true;
-    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
-    if (alsa == nullptr) {
-        return;
-    }
     typedef int (*SetHandler)(AlsaErrorHandler);
-    auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    auto setHandler =
+        reinterpret_cast<SetHandler>(dlsym(alsaLibrary(), "snd_lib_error_set_handler"));
     if (setHandler != nullptr) {
         setHandler(ignoreAlsaError);
     }
 }
 
+// Whether ALSA has a sound card it could open. Without alsa-lib the answer does not matter:
+// SDL's ALSA output then fails to start, which costs nothing.
+bool alsaHasCard() {
+    if (alsaLibrary() == nullptr) {
+        return true;
+    }
+    typedef int (*CardNext)(int*);
+    auto cardNext = reinterpret_cast<CardNext>(dlsym(alsaLibrary(), "snd_card_next"));
+    int card = -1;
+    return cardNext == nullptr || (cardNext(&card) == 0 && card >= 0);
+}
+
+// The outputs SDL would try by itself, in its order, as a list for its driver hint, without the
+// ones that play to nowhere (chosen only by name). ALSA starts even without a sound card and
+// fails only at the open, so SDL by itself never goes past it; without a card the list ends
+// before it, which spares shutting ALSA down again, a stall of up to a tenth of a second while
+// SDL's device watcher wakes up to end.
+std::string realOutputs() {
+    const bool alsaUseless = !alsaHasCard();
+    std::string outputs;
+    for (int i = 0; i < sdl.SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = sdl.SDL_GetAudioDriver(i);
+        if (name == "alsa" && alsaUseless) {
+            break;
+        }
+        if (name != SILENT_DRIVER && name != FILE_DRIVER) {
+            outputs += (outputs.empty() ? "" : ",") + name;
+        }
+    }
+    return outputs;
+}
+
+// Starts SDL's audio and opens the mixer on the output SDL picks (the first of the driver hint's
+// list that starts, by default every output in SDL's order); shuts SDL's audio down again when
+// no device opens.
 bool openOutput(int mixrate) {
     silenceAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
     // With no sound card, ALSA still initialises; only opening the device fails.
-    if (Mix_OpenAudio(mixrate, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdl.Mix_OpenAudio(mixrate, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) != 0) {
+        sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     return true;
 }
 
+// openOutput on the given outputs only. The override beats SDL_AUDIODRIVER from the
+// environment; it is reset after, so the next init goes by the environment again.
+bool openOutputOn(const char* outputs, int mixrate) {
+    sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, outputs, SDL_HINT_OVERRIDE);
+    const bool opened = openOutput(mixrate);
+    sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return opened;
+}
+
 // Decodes a sound stored in bytes [offset, offset + length) of a file; length 0 runs to the end.
 Mix_Chunk* decodeRange(const char* path, int offset, int length) {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    SDL_RWops* file = sdl.SDL_RWFromFile(path, "rb");
     if (file == nullptr) {
         return nullptr;
     }
-    const Sint64 size = SDL_RWsize(file);
+    const Sint64 size = sdl.SDL_RWsize(file);
     const Sint64 end = length == 0 ? size : static_cast<Sint64>(offset) + length;
     if (size < 0 || end > size || offset >= end) {
-        SDL_RWclose(file);
+        sdl.SDL_RWclose(file);
         return nullptr;
     }
     std::vector<unsigned char> bytes(static_cast<size_t>(end - offset));
-    const bool read = SDL_RWseek(file, offset, RW_SEEK_SET) == offset &&
-                      SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
-    SDL_RWclose(file);
+    const bool read = sdl.SDL_RWseek(file, offset, RW_SEEK_SET) == offset &&
+                      sdl.SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
+    sdl.SDL_RWclose(file);
     if (!read) {
         return nullptr;
     }
     // Mix_LoadWAV_RW reads everything before it returns, so the bytes may go after it.
-    return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    return sdl.Mix_LoadWAV_RW(sdl.SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())),
+                              1);
 }
 } // namespace
 
@@ -113,19 +223,27 @@ void FSOUND_SetMinHardwareChannels(int) {}
 
 bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
     FSOUND_Close();
-    bool opened = openOutput(mixrate);
-    if (!opened) {
-        // The override beats SDL_AUDIODRIVER from the environment; reset it so the next
-        // init tries the real devices again.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, SILENT_DRIVER, SDL_HINT_OVERRIDE);
+    if (!sdlReady()) {
+        return false;
+    }
+    bool opened;
+    const char* named = sdl.SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (named != nullptr && *named != '\0') {
+        // The output the environment names comes first, whatever it costs to leave it again.
         opened = openOutput(mixrate);
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    } else {
+        silenceAlsa();
+        const std::string outputs = realOutputs();
+        opened = !outputs.empty() && openOutputOn(outputs.c_str(), mixrate);
+    }
+    if (!opened) {
+        opened = openOutputOn(SILENT_DRIVER, mixrate);
     }
     if (!opened) {
         return false;
     }
     audioOpen = true;
-    channelCount = Mix_AllocateChannels(std::clamp(maxsoftwarechannels, 0, MAX_CHANNELS));
+    channelCount = sdl.Mix_AllocateChannels(std::clamp(maxsoftwarechannels, 0, MAX_CHANNELS));
     return true;
 }
 
@@ -134,8 +252,9 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int mode, int 
     if (!audioOpen || path == nullptr || offset < 0 || length < 0) {
         return nullptr;
     }
-    Mix_Chunk* chunk =
-        offset == 0 && length == 0 ? Mix_LoadWAV(path) : decodeRange(path, offset, length);
+    Mix_Chunk* chunk = offset == 0 && length == 0
+                           ? sdl.Mix_LoadWAV_RW(sdl.SDL_RWFromFile(path, "rb"), 1)
+                           : decodeRange(path, offset, length);
     if (chunk == nullptr) {
         return nullptr;
     }
@@ -151,7 +270,8 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
     if (channel != FSOUND_FREE && (channel < 0 || channel >= channelCount)) {
         return NO_PLAY;
     }
-    const int started = Mix_PlayChannel(channel, sample->chunk, sample->loops);
+    const int started =
+        sdl.Mix_PlayChannelTimed(channel, sample->chunk, sample->loops, NO_TIME_LIMIT);
     if (started < 0) {
         return NO_PLAY; // no free channel
     }
@@ -163,10 +283,11 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
 
 bool FSOUND_StopSound(int handle) {
     const int channel = fsoundMixerChannel(handle);
-    if (channel < 0 || playSerials[channel] != handle >> CHANNEL_BITS || !Mix_Playing(channel)) {
+    if (channel < 0 || playSerials[channel] != handle >> CHANNEL_BITS ||
+        !sdl.Mix_Playing(channel)) {
         return false;
     }
-    Mix_HaltChannel(channel);
+    sdl.Mix_HaltChannel(channel);
     playSerials[channel] = 0;
     return true;
 }
@@ -176,12 +297,12 @@ void FSOUND_Close() {
     while (loadedSamples != nullptr) {
         FSOUND_SAMPLE* sample = loadedSamples;
         loadedSamples = sample->next;
-        Mix_FreeChunk(sample->chunk);
+        sdl.Mix_FreeChunk(sample->chunk);
         delete sample;
     }
     if (audioOpen) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl.Mix_CloseAudio();
+        sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioOpen = false;
     }
     channelCount = 0;

@@ -22,7 +22,9 @@ constexpr unsigned int FSOUND_LOOP_NORMAL = 2;
 void FSOUND_SetMinHardwareChannels(int channels);
 
 // Opens audio output at `mixrate` Hz with `maxsoftwarechannels` channels (at most 4096).
-// Falls back to a silent output when no sound device opens, so loads and plays still work.
+// SDL_AUDIODRIVER, when set, names the output to try first; otherwise SDL's own order is tried,
+// leaving out ALSA without a sound card. Falls back to a silent output when no sound device
+// opens, so loads and plays still work.
 // Calling it again closes the library first, freeing every sample. `flags` is unused.
 bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags);
 

@@ -1,5 +1,6 @@
-// Benchmarks of the game at its busiest: frames against a hand-written GL loop, rules cost per
-// update, heap allocations per frame, mid-play texture loads and the time to the first swap.
+// Benchmarks of the game at its busiest: frames against two hand-written GL loops, rules cost per
+// update, heap allocations per frame, mid-play texture loads, the time to the first swap and the
+// frame that enters the game.
 #include "app/Camera.h"
 #include "app/FrameClock.h"
 #include "app/assets.h"
@@ -27,23 +28,40 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <valgrind/callgrind.h>
 #include <vector>
+
+// Without valgrind's header the rules mode still runs; only the callgrind figure is then lost.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 extern char** environ;
 
-// Heap allocations, counted by replacing the global operator new for the whole process (Mesa's
-// shader compiler included). Counting is off until a measurement switches it on.
+// Heap allocations, counted by replacing the global operator new and C's malloc, calloc and
+// realloc for the whole process (Mesa's shader compiler and the X libraries included). The two
+// counts are kept apart: operator new takes its memory from glibc directly, not through the
+// counted malloc. Counting is off until a measurement switches it on.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+}
+
 namespace {
 std::atomic<bool> countingAllocations{false};
 std::atomic<long> allocationCount{0};
+std::atomic<long> mallocCount{0};
 // The addresses handed out since the last look, so the frame loop can tell which became puffs.
 constexpr int RECORDED_CAPACITY = 4096;
 void* recordedAddress[RECORDED_CAPACITY];
 std::atomic<int> recordedCount{0};
 
 void* allocate(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
+    void* p = __libc_malloc(size == 0 ? 1 : size);
     if (p == nullptr) {
         throw std::bad_alloc();
     }
@@ -57,6 +75,25 @@ void* allocate(std::size_t size) {
     return p;
 }
 } // namespace
+
+extern "C" void* malloc(std::size_t size) {
+    if (countingAllocations.load(std::memory_order_relaxed)) {
+        mallocCount.fetch_add(1, std::memory_order_relaxed);
+    }
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    if (countingAllocations.load(std::memory_order_relaxed)) {
+        mallocCount.fetch_add(1, std::memory_order_relaxed);
+    }
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* p, std::size_t size) {
+    if (countingAllocations.load(std::memory_order_relaxed)) {
+        mallocCount.fetch_add(1, std::memory_order_relaxed);
+    }
+    return __libc_realloc(p, size);
+}
 
 void* operator new(std::size_t size) {
     return allocate(size);
@@ -93,9 +130,19 @@ constexpr int WARMUP_FRAMES = 20;
 // The scripted player: degrees off target that still count as aimed, and the turn dead zone.
 constexpr float FIRING_RANGE = 450.0f; // world units
 
-// The libraries the game links that the minimal GLUT program does not, by their sonames.
-constexpr const char* GAME_LIBRARIES = " libIL.so.1 libILU.so.1 libILUT.so.1 libSDL2_mixer-2.0.so.0"
-                                       " libSDL2-2.0.so.0 libstdc++.so.6";
+// The libraries the game links that the minimal GLUT program does not, by their sonames (SDL and
+// SDL_mixer are opened only when the game is entered).
+constexpr const char* GAME_LIBRARIES = " libIL.so.1 libGLX.so.0";
+
+// The hardest scene the rules allow: the third wave's seven clouds, each split twice (85, then
+// 51, then 30.6 units wide: 28 pieces), and five chains in flight, each grown at a short frame
+// time for nearly the whole of its life.
+constexpr int HARDEST_CLOUDS = 28;
+constexpr float TWICE_SPLIT_SIZE = 85.0f * 0.6f * 0.6f; // world units
+constexpr int HARDEST_CHAINS = 5;
+constexpr float SHORT_FRAME = 0.001f; // seconds
+constexpr float PUFF_SPEED = 200.0f;  // units per second, as the game blows them
+constexpr float PUFF_LIFE = 1.5f;     // seconds
 
 int nowMs = FIRST_FRAME_MS;
 
@@ -183,6 +230,45 @@ void reachBusiestState() {
         }
     }
     fail("no busiest moment within the frame limit");
+}
+
+// Turns the game's state into the hardest scene, with the game's own objects: 28 twice-split
+// evil clouds spread over the arena, and five chains blown from the player's cloud in five
+// directions, each grown by its own update at a short frame time until just before it ends.
+void buildHardestScene() {
+    liveMode.clouds.clear();
+    for (int i = 0; i < HARDEST_CLOUDS; ++i) {
+        const Vec3 at{-350.0f + 100.0f * static_cast<float>(i % 7) + 12.5f * (i / 7),
+                      -225.0f + 150.0f * static_cast<float>(i / 7), 0.0f};
+        liveMode.clouds.push_back(
+            std::make_unique<EvilCloud>(at, Vec3{10.0f, 5.0f, 0.0f}, TWICE_SPLIT_SIZE));
+        liveMode.clouds.back()->angle = 13.0f * static_cast<float>(i);
+    }
+    liveMode.shots.clear();
+    const Vec3 from = liveMode.player.position;
+    size_t fewest = static_cast<size_t>(-1), most = 0;
+    for (int k = 0; k < HARDEST_CHAINS; ++k) {
+        const double a = 2.0 * 3.141592653589793 * k / HARDEST_CHAINS + 0.3;
+        const Vec3 dir{static_cast<float>(std::sin(a)), static_cast<float>(-std::cos(a)), 0.0f};
+        auto chain =
+            std::make_unique<Shot>(Vec3{from.x + 10.0f * dir.x, from.y + 10.0f * dir.y, 0.0f},
+                                   Vec3{PUFF_SPEED * dir.x, PUFF_SPEED * dir.y, 0.0f}, PUFF_LIFE);
+        while (chain->life > SHORT_FRAME) {
+            chain->update(SHORT_FRAME);
+        }
+        size_t n = 0;
+        for (const Shot* s = chain.get(); s != nullptr; s = s->next.get()) {
+            ++n;
+        }
+        fewest = std::min(fewest, n);
+        most = std::max(most, n);
+        liveMode.shots.push_back(std::move(chain));
+    }
+    std::printf("result hardest_clouds %zu\n", liveMode.clouds.size());
+    std::printf("result hardest_chains %zu\n", liveMode.shots.size());
+    std::printf("result hardest_puffs %zu\n", puffCount(liveMode));
+    std::printf("result hardest_chain_puffs_min %zu\n", fewest);
+    std::printf("result hardest_chain_puffs_max %zu\n", most);
 }
 
 // The hand-written baseline: one record per quad the game draws, in the game's order.
@@ -273,6 +359,82 @@ void drawBaseline(const std::vector<Quad>& quads) {
     glutSwapBuffers();
 }
 
+// The careful hand-written loop: corners and texture coordinates computed on the CPU, texture
+// and blend state changed only when they change, one glBegin/glEnd per run of quads that share
+// them. The same quads, in the same order, so the same picture. With `perQuad` every quad gets
+// its own glBegin/glEnd (one draw each, as the game's sprites are), which tells the cost of the
+// draw count apart from everything else.
+void drawCareful(const std::vector<Quad>& quads, bool perQuad = false) {
+    constexpr double RADIANS_PER_DEGREE = 3.141592653589793 / 180.0;
+    constexpr float CORNERS[4][4] = {
+        {-0.5f, -0.5f, 0.0f, 1.0f},
+        {0.5f, -0.5f, 1.0f, 1.0f},
+        {0.5f, 0.5f, 1.0f, 0.0f},
+        {-0.5f, 0.5f, 0.0f, 0.0f},
+    };
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Unknown at the start of the frame: the first quad sets both.
+    int texturing = -1, blending = -1;
+    GLuint bound = 0;
+    bool open = false;
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    for (const Quad& q : quads) {
+        const int wantTexturing = q.textured ? 1 : 0;
+        const int wantBlending = q.blend ? 1 : 0;
+        const bool rebind = q.textured && q.texture != bound;
+        if (open && perQuad) {
+            glEnd();
+            open = false;
+        }
+        if (wantTexturing != texturing || wantBlending != blending || rebind) {
+            if (open) {
+                glEnd();
+                open = false;
+            }
+            if (wantTexturing != texturing) {
+                wantTexturing ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
+                texturing = wantTexturing;
+            }
+            if (rebind) {
+                glBindTexture(GL_TEXTURE_2D, q.texture);
+                bound = q.texture;
+            }
+            if (wantBlending != blending) {
+                if (wantBlending) {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                } else {
+                    glDisable(GL_BLEND);
+                }
+                blending = wantBlending;
+            }
+        }
+        if (!open) {
+            glBegin(GL_QUADS);
+            open = true;
+        }
+        const float c = static_cast<float>(std::cos(q.angle * RADIANS_PER_DEGREE));
+        const float sn = static_cast<float>(std::sin(q.angle * RADIANS_PER_DEGREE));
+        glColor4f(q.color.r, q.color.g, q.color.b, q.color.a);
+        for (const auto& corner : CORNERS) {
+            const float lx = q.pivot.x + q.scale.x * corner[0];
+            const float ly = q.pivot.y + q.scale.y * corner[1];
+            float s = corner[2], t = corner[3];
+            if (q.texTransform) {
+                s = s * q.texScale.u + q.texOffset.u;
+                t = t * q.texScale.v + q.texOffset.v;
+            }
+            glTexCoord2f(s, t);
+            glVertex3f(q.position.x + c * lx - sn * ly, q.position.y + sn * lx + c * ly,
+                       q.position.z + q.pivot.z);
+        }
+    }
+    if (open) {
+        glEnd();
+    }
+    glutSwapBuffers();
+}
+
 // Puts back the texture and blend state the sprite caches believe in, so the baseline's frame
 // leaves the game's next frame exactly what the game's own last frame left it.
 void restoreCachedState() {
@@ -316,42 +478,49 @@ const char* argText(int argc, char** argv, const char* name, const char* fallbac
     return fallback;
 }
 
-// frame: the busiest scene drawn by the game's display callback and by the baseline, alternated
-// frame by frame; each frame is clear, draw, swap and finish. The scene stays as it is: only
-// drawing is measured here, the rules have their own benchmark.
-int frameBenchmark(int frames, const char* csvPath) {
-    openWindow();
-    reachBusiestState();
+// One scene drawn by the game's display callback and by the baselines, alternated frame by
+// frame; each frame is clear, draw, swap and finish. The scene stays as it is: only drawing is
+// measured here, the rules have their own benchmark. Prints its figures under the key prefix.
+void measureScene(const char* key, int frames, FILE* csv) {
     const std::vector<Quad> quads = recordScene(liveMode);
-    std::printf("result quads %zu\n", quads.size());
-
     // The game skips the puffs that have faded out completely (opacity 0, blended), so the
-    // baseline draws the same picture from the visible quads only; a second baseline that also
-    // draws the faded ones measures what skipping them saves.
+    // baselines draw the same picture from the visible quads only; the plain baseline drawing
+    // the faded ones too measures what skipping them saves.
     std::vector<Quad> visible;
     for (const Quad& q : quads) {
         if (!(q.blend && q.color.a <= 0.0f)) {
             visible.push_back(q);
         }
     }
-    std::printf("result visible_quads %zu\n", visible.size());
+    std::printf("result %s_quads %zu\n", key, quads.size());
+    std::printf("result %s_visible_quads %zu\n", key, visible.size());
 
     auto gameFrame = [] {
         onDisplay();
         glFinish();
     };
-    auto baselineFrame = [](const std::vector<Quad>& scene) {
+    auto plainFrame = [](const std::vector<Quad>& scene) {
         drawBaseline(scene);
+        glFinish();
+    };
+    auto carefulFrame = [&] {
+        drawCareful(visible);
+        glFinish();
+    };
+    auto perQuadFrame = [&] {
+        drawCareful(visible, true);
         glFinish();
     };
     for (int i = 0; i < WARMUP_FRAMES; ++i) {
         gameFrame();
-        baselineFrame(visible);
-        baselineFrame(quads);
+        plainFrame(visible);
+        carefulFrame();
+        perQuadFrame();
+        plainFrame(quads);
         restoreCachedState();
         glutMainLoopEvent();
     }
-    std::vector<double> game, baseline, withFaded;
+    std::vector<double> game, plain, careful, perQuad, withFaded;
     auto timed = [](std::vector<double>& into, auto&& frame) {
         const double t0 = seconds();
         frame();
@@ -360,32 +529,57 @@ int frameBenchmark(int frames, const char* csvPath) {
     };
     for (int i = 0; i < frames; ++i) {
         timed(game, gameFrame);
-        timed(baseline, [&] { baselineFrame(visible); });
-        timed(withFaded, [&] { baselineFrame(quads); });
+        timed(plain, [&] { plainFrame(visible); });
+        timed(careful, carefulFrame);
+        timed(perQuad, perQuadFrame);
+        timed(withFaded, [&] { plainFrame(quads); });
         // Untimed: the game's next frame finds the state its caches expect.
         restoreCachedState();
     }
-    if (csvPath != nullptr) {
-        FILE* csv = std::fopen(csvPath, "w");
-        if (csv == nullptr) {
-            fail("cannot write the frame-time file");
-        }
-        std::fprintf(csv, "# frame game_ms baseline_ms baseline_with_faded_ms\n");
+    if (csv != nullptr) {
+        std::fprintf(csv,
+                     "# %s: frame game_ms plain_ms careful_ms careful_per_quad_ms "
+                     "plain_with_faded_ms\n",
+                     key);
         for (int i = 0; i < frames; ++i) {
-            std::fprintf(csv, "%d %.4f %.4f %.4f\n", i, game[i], baseline[i], withFaded[i]);
+            std::fprintf(csv, "%d %.4f %.4f %.4f %.4f %.4f\n", i, game[i], plain[i], careful[i],
+                         perQuad[i], withFaded[i]);
         }
+        // Two blank lines: the next scene is the next gnuplot data block.
+        std::fprintf(csv, "\n\n");
+    }
+    const double g50 = percentile(game, 0.50), g99 = percentile(game, 0.99);
+    std::printf("result %s_game_p50_ms %.3f\n", key, g50);
+    std::printf("result %s_game_p99_ms %.3f\n", key, g99);
+    for (const auto& [name, v] :
+         {std::pair<const char*, const std::vector<double>*>{"plain", &plain},
+          {"careful", &careful},
+          {"per_quad", &perQuad},
+          {"with_faded", &withFaded}}) {
+        std::printf("result %s_%s_p50_ms %.3f\n", key, name, percentile(*v, 0.50));
+        std::printf("result %s_%s_p99_ms %.3f\n", key, name, percentile(*v, 0.99));
+        std::printf("result %s_%s_p50_ratio %.3f\n", key, name, g50 / percentile(*v, 0.50));
+        std::printf("result %s_%s_p99_ratio %.3f\n", key, name, g99 / percentile(*v, 0.99));
+    }
+}
+
+// frame: today's busiest moment of play, then the hardest scene the rules allow, each drawn by
+// the game and by both baselines.
+int frameBenchmark(int frames, const char* csvPath) {
+    openWindow();
+    reachBusiestState();
+    FILE* csv = nullptr;
+    if (csvPath != nullptr && (csv = std::fopen(csvPath, "w")) == nullptr) {
+        fail("cannot write the frame-time file");
+    }
+    measureScene("busiest", frames, csv);
+    buildHardestScene();
+    measureScene("hardest", frames, csv);
+    if (csv != nullptr) {
         std::fclose(csv);
     }
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("result lp_num_threads %s\n", threads != nullptr ? threads : "default");
-    std::printf("result game_p50_ms %.3f\n", percentile(game, 0.50));
-    std::printf("result game_p99_ms %.3f\n", percentile(game, 0.99));
-    std::printf("result baseline_p50_ms %.3f\n", percentile(baseline, 0.50));
-    std::printf("result baseline_p99_ms %.3f\n", percentile(baseline, 0.99));
-    std::printf("result p50_ratio %.3f\n", percentile(game, 0.50) / percentile(baseline, 0.50));
-    std::printf("result p99_ratio %.3f\n", percentile(game, 0.99) / percentile(baseline, 0.99));
-    std::printf("result with_faded_p50_ms %.3f\n", percentile(withFaded, 0.50));
-    std::printf("result with_faded_p99_ms %.3f\n", percentile(withFaded, 0.99));
     return 0;
 }
 
@@ -393,6 +587,11 @@ int frameBenchmark(int frames, const char* csvPath) {
 // the busiest moment, then from a sparse one (one evil cloud, no chains). Natively the client
 // requests do nothing, so this mode also runs (and proves it runs) outside valgrind.
 int rulesBenchmark(int updates) {
+#if __has_include(<valgrind/callgrind.h>)
+    std::printf("result callgrind_header 1\n");
+#else
+    std::printf("result callgrind_header 0\n");
+#endif
     openWindow();
     reachBusiestState();
     CALLGRIND_START_INSTRUMENTATION;
@@ -471,7 +670,7 @@ int allocationBenchmark(int frames) {
         onDisplay();
         glutMainLoopEvent();
     }
-    long atN = 0;
+    long atN = 0, mallocAtN = 0;
     AllocationKinds first, second;
     recordedCount = 0;
     countingAllocations = true;
@@ -486,11 +685,13 @@ int allocationBenchmark(int frames) {
         classifyRecorded(i < frames ? first : second);
         if (i + 1 == frames) {
             atN = allocationCount;
+            mallocAtN = mallocCount;
         }
         countingAllocations = true;
     }
     countingAllocations = false;
     const long steady = allocationCount - atN;
+    const long steadyMalloc = mallocCount - mallocAtN;
     std::printf("result alloc_frames %d\n", frames);
     std::printf("result alloc_first_n %ld\n", atN);
     std::printf("result alloc_total_2n %ld\n", allocationCount.load());
@@ -502,6 +703,8 @@ int allocationBenchmark(int frames) {
     std::printf("result alloc_puffs_per_frame %.3f\n", static_cast<double>(second.puffs) / frames);
     std::printf("result alloc_other_per_frame %.3f\n",
                 static_cast<double>(steady - second.puffs) / frames);
+    std::printf("result malloc_steady %ld\n", steadyMalloc);
+    std::printf("result malloc_per_frame %.3f\n", static_cast<double>(steadyMalloc) / frames);
     if (second.puffs + second.clouds + second.other != steady) {
         fail("more allocations in a frame than the recorder holds");
     }
@@ -540,80 +743,113 @@ int textureBenchmark() {
     return 0;
 }
 
-// startup: exec to first swap of the game, of the minimal GLUT program and of the minimal program
-// drawing one textured quad, alternated. All run with the same preloaded shim, which reports the
-// monotonic time at its first swap.
-int startupBenchmark(int rounds, const char* game, const char* minimal, const char* shim) {
+// Starts a program with the parent's environment, less the variables named in `drop` and plus
+// `extra`, and gives back everything it writes to a pipe: its standard output, or (with
+// `swapPipe`) the descriptor named in FUMORA_FIRST_SWAP_FD, standard output then going to
+// /dev/null. `startNs` receives the monotonic time just before the spawn. Fails unless the
+// program wrote something and exited with status 0.
+std::string runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& drop,
+                       std::vector<std::string> extra, bool swapPipe, long long& startNs) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        fail("pipe");
+    }
+    if (swapPipe) {
+        extra.push_back("FUMORA_FIRST_SWAP_FD=" + std::to_string(fds[1]));
+    }
     std::vector<char*> env;
-    std::string preload = std::string("LD_PRELOAD=") + shim;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 &&
-            std::strncmp(*e, "FUMORA_FIRST_SWAP_FD=", 21) != 0) {
+        bool dropped = false;
+        for (const std::string& name : drop) {
+            dropped = dropped || std::strncmp(*e, (name + "=").c_str(), name.size() + 1) == 0;
+        }
+        if (!dropped) {
             env.push_back(*e);
         }
     }
-    env.push_back(nullptr); // the preload list, set for each run
-    std::string fdVar;
-    env.push_back(nullptr); // the descriptor variable, set for each run
+    for (std::string& e : extra) {
+        env.push_back(e.data());
+    }
     env.push_back(nullptr);
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
 
-    auto runOnce = [&](const char* program, const char* option, const std::string& extra) {
-        const std::string preloads = preload + extra;
-        env[env.size() - 3] = const_cast<char*>(preloads.c_str());
-        int fds[2];
-        if (pipe(fds) != 0) {
-            fail("pipe");
-        }
-        fdVar = "FUMORA_FIRST_SWAP_FD=" + std::to_string(fds[1]);
-        env[env.size() - 2] = fdVar.data();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (swapPipe) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(program), const_cast<char*>(option), nullptr};
-        pid_t pid = 0;
-        const long long start = monotonicNs();
-        if (posix_spawn(&pid, program, &actions, nullptr, argv, env.data()) != 0) {
-            fail("cannot start a program");
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        char text[64] = {};
-        size_t got = 0;
-        ssize_t n;
-        while ((n = read(fds[0], text + got, sizeof text - 1 - got)) > 0) {
-            got += static_cast<size_t>(n);
-        }
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (got == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            fail("a program ended without a first swap");
-        }
-        return static_cast<double>(std::atoll(text) - start) / 1e6;
-    };
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    }
+    pid_t pid = 0;
+    startNs = monotonicNs();
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) {
+        fail("cannot start a program");
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (text.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fail(swapPipe ? "a program ended without a first swap" : "a measured run failed");
+    }
+    return text;
+}
 
+// startup: exec to first swap of the game, of the minimal GLUT program and of the fair baseline
+// (the same window, state and first picture), alternated, with Mesa's shader cache and, cold,
+// without it; plus two diagnostic variants of the minimal program. All run with the same
+// preloaded shim, which reports the monotonic time at its first swap.
+int startupBenchmark(int rounds, const char* game, const char* minimal, const char* fair,
+                     const char* shim) {
+    const std::vector<std::string> drop = {"LD_PRELOAD", "FUMORA_FIRST_SWAP_FD",
+                                           "MESA_SHADER_CACHE_DISABLE"};
+    const std::string cold = "MESA_SHADER_CACHE_DISABLE=true";
     struct Program {
         const char* key;
-        const char* path;
-        const char* option;
+        std::vector<std::string> argv;
         std::string extraPreload;
+        bool cold;
         std::vector<double> ms;
     };
-    // The last one is the minimal program made to load the libraries the game links directly
-    // (and so everything they pull in): what the game's library set alone costs.
     std::vector<Program> programs = {
-        {"game", game, nullptr, "", {}},
-        {"minimal", minimal, nullptr, "", {}},
-        {"minimal_textured", minimal, "--textured", "", {}},
-        {"minimal_game_libraries", minimal, nullptr, GAME_LIBRARIES, {}}};
+        {"game", {game}, "", false, {}},
+        {"minimal", {minimal}, "", false, {}},
+        {"fair", {fair}, "", false, {}},
+        {"game_cold", {game}, "", true, {}},
+        {"minimal_cold", {minimal}, "", true, {}},
+        {"fair_cold", {fair}, "", true, {}},
+        {"minimal_textured", {minimal, "--textured"}, "", false, {}},
+        // The minimal program made to load the libraries the game links directly (and so
+        // everything they pull in): what the game's library set alone costs.
+        {"minimal_game_libraries", {minimal}, GAME_LIBRARIES, false, {}}};
+    auto runOnce = [&](const Program& p) {
+        std::vector<std::string> extra = {std::string("LD_PRELOAD=") + shim + p.extraPreload};
+        if (p.cold) {
+            extra.push_back(cold);
+        }
+        long long start = 0;
+        const std::string text = runProgram(p.argv, drop, extra, true, start);
+        return static_cast<double>(std::atoll(text.c_str()) - start) / 1e6;
+    };
     // One unmeasured round warms the page cache, the shader cache and the X server.
-    for (Program& p : programs) {
-        runOnce(p.path, p.option, p.extraPreload);
+    for (const Program& p : programs) {
+        runOnce(p);
     }
     for (int r = 0; r < rounds; ++r) {
         for (Program& p : programs) {
-            p.ms.push_back(runOnce(p.path, p.option, p.extraPreload));
+            p.ms.push_back(runOnce(p));
         }
     }
     std::printf("result startup_rounds %d\n", rounds);
@@ -621,8 +857,72 @@ int startupBenchmark(int rounds, const char* game, const char* minimal, const ch
         std::printf("result startup_%s_p50_ms %.2f\n", p.key, percentile(p.ms, 0.5));
         std::printf("result startup_%s_max_ms %.2f\n", p.key, percentile(p.ms, 1.0));
     }
-    std::printf("result startup_difference_p50_ms %.2f\n",
-                percentile(programs[0].ms, 0.5) - percentile(programs[1].ms, 0.5));
+    return 0;
+}
+
+// entry-once: one run of the title screen into the game, as a player does it: the splash and
+// the instructions are shown, then the frame that enters the game (the switch, which starts the
+// sound library, loads the sounds and the game's pictures and spawns the first wave, then one
+// update and one drawn frame up to the end of a glFinish) is timed.
+int entryOnce() {
+    openWindow();
+    advanceFrameClock(nowMs);
+    switchTo(&startState);
+    onDisplay();
+    startState.advance();
+    onDisplay();
+    glFinish();
+    const double t0 = seconds();
+    startState.advance();
+    nowMs += FRAME_MS;
+    advanceFrameClock(nowMs);
+    currentState->update();
+    onDisplay();
+    glFinish();
+    const double ms = (seconds() - t0) * 1000.0;
+    if (currentState != &liveMode) {
+        fail("the title screen did not start the game");
+    }
+    std::printf("entry_ms %.3f\n", ms);
+    return 0;
+}
+
+// entry: the frame that enters the game, each run in a fresh process (the sound library starts
+// once per run), alternating runs with SDL_AUDIODRIVER unset (SDL picks the output; on a machine
+// without a sound device that ends in the silent one) and set to SDL's silent output.
+int entryBenchmark(int rounds) {
+    const std::vector<std::string> self = {"/proc/self/exe", "entry-once"};
+    const std::vector<std::string> drop = {"SDL_AUDIODRIVER"};
+    struct Variant {
+        const char* key;
+        std::vector<std::string> extra;
+        std::vector<double> ms;
+    };
+    std::vector<Variant> variants = {{"unset", {}, {}}, {"dummy", {"SDL_AUDIODRIVER=dummy"}, {}}};
+    auto runOnce = [&](const Variant& v) {
+        long long start = 0;
+        const std::string text = runProgram(self, drop, v.extra, false, start);
+        const size_t at = text.rfind("entry_ms ");
+        if (at == std::string::npos) {
+            fail("an entry run printed no time");
+        }
+        return std::atof(text.c_str() + at + 9);
+    };
+    for (const Variant& v : variants) {
+        runOnce(v);
+    }
+    for (int r = 0; r < rounds; ++r) {
+        for (Variant& v : variants) {
+            v.ms.push_back(runOnce(v));
+        }
+    }
+    std::printf("result entry_rounds %d\n", rounds);
+    for (const Variant& v : variants) {
+        std::printf("result entry_%s_p50_ms %.2f\n", v.key, percentile(v.ms, 0.5));
+        std::printf("result entry_%s_max_ms %.2f\n", v.key, percentile(v.ms, 1.0));
+    }
+    std::printf("result entry_p50_ratio %.3f\n",
+                percentile(variants[0].ms, 0.5) / percentile(variants[1].ms, 0.5));
     return 0;
 }
 
@@ -632,7 +932,8 @@ int usage() {
                          "       fumora_bench alloc [--frames N]\n"
                          "       fumora_bench textures\n"
                          "       fumora_bench startup [--rounds N] [--game BIN] [--minimal BIN] "
-                         "[--shim SO]\n"
+                         "[--fair BIN] [--shim SO]\n"
+                         "       fumora_bench entry [--rounds N]\n"
                          "Run from the repository root, so ./img and ./sounds are found.\n");
     return 2;
 }
@@ -658,7 +959,12 @@ int main(int argc, char** argv) {
         result = startupBenchmark(argInt(argc, argv, "--rounds", 15),
                                   argText(argc, argv, "--game", FUMORA_GAME_BINARY),
                                   argText(argc, argv, "--minimal", FUMORA_MINIMAL_BINARY),
+                                  argText(argc, argv, "--fair", FUMORA_FAIR_BINARY),
                                   argText(argc, argv, "--shim", FUMORA_FIRST_SWAP_SHIM));
+    } else if (mode == "entry") {
+        result = entryBenchmark(argInt(argc, argv, "--rounds", 15));
+    } else if (mode == "entry-once") {
+        result = entryOnce();
     } else {
         return usage();
     }

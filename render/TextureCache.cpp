@@ -1,10 +1,8 @@
-// Loading pictures through DevIL and ILUT into OpenGL textures, once per path.
+// Loading pictures through DevIL into OpenGL textures, once per path.
 #include "render/TextureCache.h"
 
 #include <GL/gl.h>
 #include <IL/il.h>
-#include <IL/ilu.h>
-#include <IL/ilut.h>
 
 #include <cstdio>
 #include <memory>
@@ -18,6 +16,62 @@ namespace {
 std::vector<std::unique_ptr<Texture>>& allRecords() {
     static auto* records = new std::vector<std::unique_ptr<Texture>>;
     return *records;
+}
+
+// Whether OpenGL takes DevIL's pixel layout as it is (DevIL's format and type values are
+// OpenGL's). Colour indices, and types wider than the fixed-function path reads, are not.
+bool uploadsAsDecoded(ILint format, ILint type) {
+    switch (format) {
+    case IL_RGB:
+    case IL_RGBA:
+    case IL_BGR:
+    case IL_BGRA:
+    case IL_LUMINANCE:
+    case IL_LUMINANCE_ALPHA:
+    case IL_ALPHA:
+        break;
+    default:
+        return false;
+    }
+    return type == IL_UNSIGNED_BYTE || type == IL_UNSIGNED_SHORT || type == IL_BYTE ||
+           type == IL_SHORT || type == IL_UNSIGNED_INT || type == IL_INT || type == IL_FLOAT;
+}
+
+// The texture's own layout for a decoded format: the same channels, in OpenGL's order.
+GLint internalFormatFor(ILint format) {
+    switch (format) {
+    case IL_RGBA:
+    case IL_BGRA:
+        return GL_RGBA;
+    case IL_LUMINANCE:
+        return GL_LUMINANCE;
+    case IL_LUMINANCE_ALPHA:
+        return GL_LUMINANCE_ALPHA;
+    case IL_ALPHA:
+        return GL_ALPHA;
+    default:
+        return GL_RGB;
+    }
+}
+
+// Level 0 of the bound texture from the bound image, converting only what OpenGL cannot read.
+void uploadBoundImage() {
+    ILint format = ilGetInteger(IL_IMAGE_FORMAT);
+    ILint type = ilGetInteger(IL_IMAGE_TYPE);
+    if (!uploadsAsDecoded(format, type)) {
+        // A palette keeps its transparency only if it has any.
+        const ILint palette = ilGetInteger(IL_PALETTE_TYPE);
+        const bool alpha =
+            format == IL_RGBA || format == IL_BGRA || format == IL_LUMINANCE_ALPHA ||
+            format == IL_ALPHA ||
+            (format == IL_COLOUR_INDEX && (palette == IL_PAL_RGBA32 || palette == IL_PAL_BGRA32));
+        ilConvertImage(alpha ? IL_RGBA : IL_RGB, IL_UNSIGNED_BYTE);
+        format = ilGetInteger(IL_IMAGE_FORMAT);
+        type = ilGetInteger(IL_IMAGE_TYPE);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormatFor(format), ilGetInteger(IL_IMAGE_WIDTH),
+                 ilGetInteger(IL_IMAGE_HEIGHT), 0, static_cast<GLenum>(format),
+                 static_cast<GLenum>(type), ilGetData());
 }
 } // namespace
 
@@ -38,8 +92,10 @@ void TextureCache::release(Texture*) {}
 unsigned int TextureCache::load(Texture* texture, const char* path) {
     if (!imagingReady) {
         ilInit();
-        iluInit();
-        ilutRenderer(ILUT_OPENGL);
+        // Every format then decodes top row first, the row the unit quad draws at the top,
+        // whatever order the file stores its rows in.
+        ilEnable(IL_ORIGIN_SET);
+        ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
         imagingReady = true;
     }
     ILuint image = 0;
@@ -48,9 +104,6 @@ unsigned int TextureCache::load(Texture* texture, const char* path) {
 
     const char* line;
     if (ilLoadImage(path)) {
-        // ILUT uploads the image's bottom row as texture row 0, but the unit quad draws row 0
-        // at the top: flip so the first row of the file is row 0 and pictures stand upright.
-        iluFlipImage();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glGenTextures(1, &texture->id);
         glBindTexture(GL_TEXTURE_2D, texture->id);
@@ -58,7 +111,7 @@ unsigned int TextureCache::load(Texture* texture, const char* path) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        ilutGLTexImage(0);
+        uploadBoundImage();
         texture->path = path;
         line = "Loaded texture ";
     } else {

@@ -20,5 +20,5 @@ public:
     static std::map<const char*, Texture*> entries;
 };
 
-// Whether DevIL and ILUT have been started.
+// Whether DevIL has been started.
 extern bool imagingReady;

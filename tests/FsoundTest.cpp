@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,6 +24,18 @@
 //   tone.wav    0.1 s of 440 Hz at half scale, 8 kHz 16-bit mono
 //   tone.mp3    0.43 s of 660 Hz at half scale, 8 kbit/s mono
 //   broken.wav  a line of text under a .wav name
+
+// Stands in front of SDL's own SDL_QuitSubSystem for the whole process (the sound layer looks
+// its calls up by name), so the layer's shut-downs of SDL's audio can be counted.
+int audioShutdowns = 0;
+extern "C" void SDL_QuitSubSystem(Uint32 flags) {
+    if ((flags & SDL_INIT_AUDIO) != 0) {
+        ++audioShutdowns;
+    }
+    static const auto real =
+        reinterpret_cast<void (*)(Uint32)>(dlsym(RTLD_NEXT, "SDL_QuitSubSystem"));
+    real(flags);
+}
 
 namespace {
 
@@ -277,6 +290,32 @@ TEST(FsoundOpen, FallsBackToSilentOutputWhenNoDeviceOpens) {
     std::remove(stickyPath.c_str());
     unsetenv("SDL_DISKAUDIOFILE");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// With no output named, a real device is taken when one opens; where none does, the silent
+// output is reached without starting SDL's audio and shutting it down again on the way (which
+// stalls the frame that enters the game), without a word on either stream, and it plays.
+TEST(FsoundOpen, DefaultChoiceOpensAnOutputThatPlays) {
+    unsetenv("SDL_AUDIODRIVER");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    audioShutdowns = 0;
+    const bool opened = FSOUND_Init(44100, 32, 0);
+    const int shutdowns = audioShutdowns;
+    const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
+    const bool played = sounding(FSOUND_PlaySound(FSOUND_FREE, sample));
+    FSOUND_Close();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(played) << driver;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    if (driver == "dummy") {
+        EXPECT_EQ(shutdowns, 0);
+    }
 }
 
 // On a machine without a sound card ALSA's device does not open and the game falls back to

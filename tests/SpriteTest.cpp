@@ -1,10 +1,12 @@
 // The sprite draw: what reaches OpenGL (counted through linker-wrapped GL entry points) and what
 // a rendered frame shows.
 #include "render/Sprite.h"
+#include "app/renderstate.h"
 #include "render/TextureCache.h"
 #include "support/GlWindow.h"
 
 #include <GL/gl.h>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
@@ -208,6 +210,52 @@ TEST_F(SpriteDraw, FrameShowsTransformTintAndAlpha) {
         } else {
             EXPECT_EQ(p.r + p.g + p.b, 0) << c.what;
         }
+    }
+}
+
+bool near(const Rgba& p, int r, int g, int b) {
+    return std::abs(p.r - r) < 40 && std::abs(p.g - g) < 40 && std::abs(p.b - b) < 40;
+}
+
+// Starts up as the game does (window, fixed render state, the first picture loaded and left
+// bound), then draws one sprite, flat green or the up-down picture. The exit status says how it
+// went: 0 drawn right, 3 caches not matching OpenGL, 4 wrong pixels.
+int startUpAndDrawFirst(bool textured) {
+    openTestWindow();
+    setFixedRenderState();
+    TextureCache::acquire(UPDOWN.c_str());
+    if (glIsEnabled(GL_TEXTURE_2D) != (boundTexture != -1) ||
+        glIsEnabled(GL_BLEND) != blendEnabled) {
+        return 3;
+    }
+    Sprite first;
+    first.blend = false;
+    first.scale = {200.0f, 200.0f, 1.0f};
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (textured) {
+        first.setTexture(UPDOWN.c_str());
+        first.draw();
+        return near(readLogicalPixel(0.0f, 80.0f), 255, 0, 0) &&
+                       near(readLogicalPixel(0.0f, -80.0f), 0, 0, 255)
+                   ? 0
+                   : 4;
+    }
+    first.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    first.draw();
+    return near(readLogicalPixel(0.0f, 80.0f), 0, 255, 0) &&
+                   near(readLogicalPixel(0.0f, -80.0f), 0, 255, 0)
+               ? 0
+               : 4;
+}
+
+// What start-up leaves behind must be what the caches believe, or the very first draw of a run
+// goes wrong: a flat sprite tinted by a stray texture, or a picture drawn with texturing off.
+TEST(SpriteFirstDraw, FirstSpriteAfterStartUpIsDrawnRight) {
+    // Each case in a fresh process: the caches start out only once per run.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool textured : {false, true}) {
+        EXPECT_EXIT(std::_Exit(startUpAndDrawFirst(textured)), ::testing::ExitedWithCode(0), "")
+            << (textured ? "textured first" : "untextured first");
     }
 }
 

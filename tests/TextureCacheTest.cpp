@@ -12,6 +12,12 @@ namespace {
 // Each fixture path lives in its own buffer for the whole run, as the game's constants do.
 const std::string UPDOWN_PNG = fixturePath("img/updown.png");
 const std::string UPDOWN_JPG = fixturePath("img/updown.jpg");
+// The same picture as TGAs written by ImageMagick, whose header says which row comes first:
+// bottom first (the format's usual order, which a loader must turn over) and top first.
+const std::string UPDOWN_TGA_BOTTOM_UP = fixturePath("img/updown-bottomup.tga");
+const std::string UPDOWN_TGA_TOP_DOWN = fixturePath("img/updown-topdown.tga");
+// Colour indices, which OpenGL cannot take as they are.
+const std::string UPDOWN_PALETTE_PNG = fixturePath("img/updown-palette.png");
 const std::string LEFTRIGHT_PNG = fixturePath("img/leftright.png");
 const std::string MISSING = fixturePath("img/no-such-picture.png");
 const std::string BROKEN = fixturePath("img/broken.png");
@@ -110,6 +116,9 @@ TEST_F(TextureCacheTest, PicturesAreDrawnUprightAndUnmirrored) {
     const OrientationCase cases[] = {
         {&UPDOWN_PNG, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
         {&UPDOWN_JPG, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        {&UPDOWN_TGA_BOTTOM_UP, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        {&UPDOWN_TGA_TOP_DOWN, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        {&UPDOWN_PALETTE_PNG, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
         {&LEFTRIGHT_PNG, {-1, -1, -1, -1}, {-1, -1, -1, -1}, lime, yellow},
     };
     for (const OrientationCase& c : cases) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in build-bench), runs them all and writes the results table
-# into docs/performance.md and the frame-time chart to docs/frame-times.png.
+# into docs/performance.md and the frame-time chart to docs/frame-times.png. Without valgrind
+# the callgrind figure is skipped with a message.
 # Without a display a private Xvfb is started for the run (Mesa's software renderer draws).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" run bench
 build="$root/build-bench"
 out="$build/results"
 python=/usr/bin/python3
@@ -34,10 +35,16 @@ echo "== frame: default renderer threads"
 env -u LP_NUM_THREADS "$bench" frame --frames 300 --csv "$out/frames-default.txt" | results \
     >"$out/frame-default.txt"
 
-echo "== rules: callgrind, one dump per update"
-valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
-    --callgrind-out-file="$out/callgrind/callgrind.out.%p" \
-    "$bench" rules --updates 25 2>"$out/callgrind.log" | results >"$out/rules.txt"
+# The callgrind figure needs valgrind, and the benchmark built with its header.
+if command -v valgrind >/dev/null && [ -f /usr/include/valgrind/callgrind.h ]; then
+    echo "== rules: callgrind, one dump per update"
+    valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
+        --callgrind-out-file="$out/callgrind/callgrind.out.%p" \
+        "$bench" rules --updates 25 2>"$out/callgrind.log" | results >"$out/rules.txt"
+else
+    echo "== rules: skipped, valgrind or its header is missing (the package valgrind)"
+    : >"$out/rules.txt"
+fi
 
 echo "== alloc"
 "$bench" alloc --frames 30 | results >"$out/alloc.txt"
@@ -47,8 +54,11 @@ for i in 1 2 3 4 5; do
     "$bench" textures | results >"$out/textures-$i.txt"
 done
 
-echo "== startup (exec to first swap, 15 rounds)"
+echo "== startup (exec to first swap, 15 rounds, with and without Mesa's shader cache)"
 "$bench" startup --rounds 15 | results >"$out/startup.txt"
+
+echo "== entry (the frame that enters the game, 15 runs each without and with SDL_AUDIODRIVER)"
+"$bench" entry --rounds 15 | results >"$out/entry.txt"
 
 echo "== table and chart"
 "$python" - "$out" "$root/docs/performance.md" <<'PY'
@@ -65,6 +75,7 @@ def read(path):
 
 frame2, frameDefault = read(f"{out}/frame-2.txt"), read(f"{out}/frame-default.txt")
 rules, alloc, startup = read(f"{out}/rules.txt"), read(f"{out}/alloc.txt"), read(f"{out}/startup.txt")
+entry = read(f"{out}/entry.txt")
 textures = [read(p) for p in sorted(glob.glob(f"{out}/textures-*.txt"))]
 
 # One callgrind dump per update, named by the trigger the benchmark gave it.
@@ -75,8 +86,9 @@ for path in glob.glob(f"{out}/callgrind/callgrind.out.*"):
     summary = re.search(r"^summary: (\d+)", text, re.M)
     if trigger and summary and trigger.group(1) in counts:
         counts[trigger.group(1)].append(int(summary.group(1)))
+callgrind = bool(rules)
 for kind, values in counts.items():
-    if not values:
+    if callgrind and not values:
         sys.exit(f"no callgrind dumps for the {kind} updates")
 
 cpu = "unknown"
@@ -98,40 +110,65 @@ rows = []
 def row(what, value, baseline, ratio, target, ok):
     rows.append(f"| {what} | {value} | {baseline} | {ratio} | {target} | {verdict(ok) if ok is not None else ''} |")
 
-for label, fr in (("LP_NUM_THREADS=2", frame2), (f"default threads", frameDefault)):
-    row(f"busiest frame p50, {label}", f(fr['game_p50_ms']) + " ms", f(fr['baseline_p50_ms']) + " ms",
-        f(fr['p50_ratio']) + "x", "≤ 1.15x", float(fr['p50_ratio']) <= 1.15)
-    row(f"busiest frame p99, {label}", f(fr['game_p99_ms']) + " ms", f(fr['baseline_p99_ms']) + " ms",
-        f(fr['p99_ratio']) + "x", "≤ 1.3x", float(fr['p99_ratio']) <= 1.3)
-    row(f"baseline also drawing the faded-out puffs p50, {label}", f(fr['with_faded_p50_ms']) + " ms",
-        f(fr['baseline_p50_ms']) + " ms",
-        f(float(fr['with_faded_p50_ms']) / float(fr['baseline_p50_ms'])) + "x", "(diagnostic)", None)
+for label, fr in (("LP_NUM_THREADS=2", frame2), ("default threads", frameDefault)):
+    for scene, name in (("busiest", "busiest moment of play"), ("hardest", "hardest scene")):
+        g = fr[f"{scene}_game_p50_ms"]
+        for base, what, target, limit in (("careful", "careful loop", "≤ 1.15x", 1.15),
+                                          ("plain", "plain loop", "≤ 1.15x", 1.15)):
+            r = float(fr[f"{scene}_{base}_p50_ratio"])
+            row(f"{name} p50 vs {what}, {label}", f(g) + " ms", f(fr[f'{scene}_{base}_p50_ms']) + " ms",
+                f(r) + "x", target, r <= limit)
+        r = float(fr[f"{scene}_careful_p99_ratio"])
+        row(f"{name} p99 vs careful loop, {label}", f(fr[f'{scene}_game_p99_ms']) + " ms",
+            f(fr[f'{scene}_careful_p99_ms']) + " ms", f(r) + "x", "≤ 1.3x", r <= 1.3)
+        row(f"... careful loop with one glBegin/glEnd per quad, {label}", f(g) + " ms",
+            f(fr[f'{scene}_per_quad_p50_ms']) + " ms", f(fr[f'{scene}_per_quad_p50_ratio']) + "x",
+            "(diagnostic)", None)
+        row(f"... plain loop also drawing the faded-out puffs, {label}", f(g) + " ms",
+            f(fr[f'{scene}_with_faded_p50_ms']) + " ms", f(fr[f'{scene}_with_faded_p50_ratio']) + "x",
+            "(diagnostic)", None)
 
-b, s = counts["busiest"], counts["sparse"]
-row("rules: instructions per busiest update (mean)", f"{statistics.mean(b):,.0f}", "", "", "< 500,000",
-    statistics.mean(b) < 500000)
-row("rules: per busiest update, median / max", f"{statistics.median(b):,.0f} / {max(b):,}", "", "", "", None)
-row("rules: per update, one evil cloud and no chains (median)", f"{statistics.median(s):,.0f}", "", "",
-    "(reference)", None)
-row("busiest update vs sparse update (medians)", "", "", f(statistics.median(b) / statistics.median(s), 1) + "x",
-    "", None)
+if callgrind:
+    b, s = counts["busiest"], counts["sparse"]
+    row("rules: instructions per busiest update (mean)", f"{statistics.mean(b):,.0f}", "", "", "< 500,000",
+        statistics.mean(b) < 500000)
+    row("rules: per busiest update, median / max", f"{statistics.median(b):,.0f} / {max(b):,}", "", "", "", None)
+    row("rules: per update, one evil cloud and no chains (median)", f"{statistics.median(s):,.0f}", "", "",
+        "(reference)", None)
+    row("busiest update vs sparse update (medians)", "", "", f(statistics.median(b) / statistics.median(s), 1) + "x",
+        "", None)
+else:
+    row("rules: instructions per update", "skipped: no valgrind", "", "", "< 500,000", None)
 
 per = float(alloc['alloc_per_frame'])
 puffs = float(alloc['alloc_puffs_per_frame'])
 other = float(alloc['alloc_other_per_frame'])
-row("heap allocations per steady frame", f(per, 3), "", "", "", None)
+row("operator new per steady frame", f(per, 3), "", "", "", None)
 row("... of which puffs", f(puffs, 3), "", "", "", None)
 row("... of which anything else", f(other, 3), "", "", "0", other == 0)
+row("malloc, calloc and realloc per steady frame (any library)", f(alloc['malloc_per_frame'], 3), "", "",
+    "(reported)", None)
 
-g, m = float(startup['startup_game_p50_ms']), float(startup['startup_minimal_p50_ms'])
-row("start-up: exec to first swap, p50", f(g, 1) + " ms", f(m, 1) + " ms",
+g, m, fair = (float(startup[f'startup_{k}_p50_ms']) for k in ("game", "minimal", "fair"))
+gc, mc, fc = (float(startup[f'startup_{k}_cold_p50_ms']) for k in ("game", "minimal", "fair"))
+row("start-up: exec to first swap, p50, vs minimal program", f(g, 1) + " ms", f(m, 1) + " ms",
     f"+{g - m:.1f} ms", "≤ +50 ms", g - m <= 50)
+row("start-up vs fair baseline (same window, state and splash)", f(g, 1) + " ms", f(fair, 1) + " ms",
+    f"{g - fair:+.1f} ms", "≤ +15 ms", g - fair <= 15)
+row("cold start (MESA_SHADER_CACHE_DISABLE=true) vs minimal", f(gc, 1) + " ms", f(mc, 1) + " ms",
+    f"+{gc - mc:.1f} ms", "(reported)", None)
+row("cold start vs cold fair baseline", f(gc, 1) + " ms", f(fc, 1) + " ms", f"{gc - fc:+.1f} ms",
+    "(reported)", None)
 mt = float(startup['startup_minimal_textured_p50_ms'])
 ml = float(startup['startup_minimal_game_libraries_p50_ms'])
 row("... minimal program drawing one textured 1024² quad", f(mt, 1) + " ms", f(m, 1) + " ms",
     f"+{mt - m:.1f} ms", "(diagnostic)", None)
 row("... minimal program loading the game's libraries", f(ml, 1) + " ms", f(m, 1) + " ms",
     f"+{ml - m:.1f} ms", "(diagnostic)", None)
+
+eu, ed, er = float(entry['entry_unset_p50_ms']), float(entry['entry_dummy_p50_ms']), float(entry['entry_p50_ratio'])
+row("entry frame, SDL_AUDIODRIVER unset (no sound device here) vs set to dummy", f(eu, 1) + " ms",
+    f(ed, 1) + " ms", f(er) + "x", "≤ 1.2x", er <= 1.2)
 
 splash = [float(t['texture_splash_first_ms']) for t in textures]
 row("splash load at start-up (first picture, starts DevIL), median of 5", f(statistics.median(splash)) + " ms",
@@ -141,10 +178,13 @@ for key, name in (("puff", "puff"), ("blow_face", "blowing face"), ("hurt_face",
     row(f"mid-play load: {name}, median / max of 5", f"{statistics.median(v):.3f} / {max(v):.3f} ms", "",
         "", "< 2 ms", max(v) < 2.0)
 
-scene = (f"Busiest moment: frame {frame2['busiest_frame']} of play at 20 ms per frame, third wave, "
+scene = (f"Busiest moment of play: frame {frame2['busiest_frame']} of play at 20 ms per frame, third wave, "
          f"{frame2['busiest_clouds']} evil clouds, {frame2['busiest_chains']} chains, "
-         f"{frame2['busiest_puffs']} puffs: {frame2['quads']} quads, {frame2['visible_quads']} of them "
-         f"with non-zero opacity.")
+         f"{frame2['busiest_puffs']} puffs: {frame2['busiest_quads']} quads, {frame2['busiest_visible_quads']} of them "
+         f"with non-zero opacity. Hardest scene: {frame2['hardest_clouds']} evil clouds, "
+         f"{frame2['hardest_chains']} chains of {frame2['hardest_chain_puffs_min']} to "
+         f"{frame2['hardest_chain_puffs_max']} puffs ({frame2['hardest_puffs']} puffs): "
+         f"{frame2['hardest_quads']} quads, {frame2['hardest_visible_quads']} of them with non-zero opacity.")
 table = "\n".join([
     f"Run of {today} on {nproc} CPUs ({cpu}), load average {load} at the end of the run.",
     "",
@@ -164,19 +204,21 @@ print(table)
 PY
 
 gnuplot <<GP
-set terminal pngcairo size 1000,700 font "DejaVu Sans,10" noenhanced
+set terminal pngcairo size 1200,800 font "DejaVu Sans,10" noenhanced
 set output "$root/docs/frame-times.png"
-set multiplot layout 2,1 title "Busiest frame, drawn and swapped under Xvfb (Mesa llvmpipe): game vs hand-written GL loop, alternated"
+set multiplot layout 2,2 title "Frame time, drawn and swapped under Xvfb (Mesa llvmpipe): game vs hand-written GL loops, alternated"
 set xlabel "frame"
 set ylabel "frame time (ms)"
 set key top right
 set grid
-set title "LP_NUM_THREADS=2"
-plot "$out/frames-2.txt" using 1:2 with lines lw 1 title "game (onDisplay)", \
-     "" using 1:3 with lines lw 1 title "baseline (immediate mode, no caches)"
-set title "default renderer threads"
-plot "$out/frames-default.txt" using 1:2 with lines lw 1 title "game (onDisplay)", \
-     "" using 1:3 with lines lw 1 title "baseline (immediate mode, no caches)"
+do for [t in "2 default"] {
+    do for [scene = 0:1] {
+        set title sprintf("%s, LP_NUM_THREADS=%s", scene == 0 ? "busiest moment of play" : "hardest scene", t)
+        plot sprintf("$out/frames-%s.txt", t) index scene using 1:2 with lines lw 1 title "game (onDisplay)", \
+             "" index scene using 1:4 with lines lw 1 title "careful loop", \
+             "" index scene using 1:3 with lines lw 1 title "plain loop (no caches)"
+    }
+}
 unset multiplot
 GP
 echo "== wrote docs/performance.md and docs/frame-times.png (raw figures in $out)"

@@ -10,6 +10,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/tools/install-deps.sh" art
 pictures=$root/assets/pictures
 python=${PYTHON:-$(command -v /usr/bin/python3 || command -v python3)}
 

@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in tools/debian-packages.txt that are not installed yet.
-# Does nothing (and needs no root) when everything is already there.
+# Installs the Debian packages of the named sections of tools/debian-packages.txt that are not
+# installed yet, without Recommends; does nothing (and needs no root) when all are there.
+#
+#   tools/install-deps.sh SECTION...    e.g. run, test, bench, art
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+list="$here/debian-packages.txt"
+[ $# -gt 0 ] || { echo "usage: $0 SECTION... (sections of $list)" >&2; exit 2; }
+
+# The packages of one section, one a line.
+section() {
+    awk -v want="$1" '
+        { sub(/#.*/, ""); gsub(/[[:space:]]/, "") }
+        /^\[.*\]$/ { name = substr($0, 2, length($0) - 2); seen[name] = 1; next }
+        name == want && $0 != "" { print }
+        END { if (!(want in seen)) exit 3 }' "$list"
+}
 
 missing=()
-while read -r pkg; do
-    pkg=${pkg%%#*}
-    pkg=${pkg//[[:space:]]/}
-    [ -n "$pkg" ] || continue
-    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done < "$here/debian-packages.txt"
-
+for name in "$@"; do
+    packages=$(section "$name") || { echo "$0: no section [$name] in $list" >&2; exit 2; }
+    for pkg in $packages; do
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        [ "$status" = "install ok installed" ] || missing+=("$pkg")
+    done
+done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 echo "Installing missing Debian packages: ${missing[*]}"
 sudo=""
@@ -21,5 +34,13 @@ if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
     sudo="sudo"
 fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# apt's own output goes to a log, shown only when it fails; a summary line says what it did.
+if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
+        --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "Installing failed: ${missing[*]}" >&2
+    exit 1
+fi
+echo "Installed ${#missing[@]} packages and what they depend on."

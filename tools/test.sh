@@ -4,7 +4,7 @@
 # one, a private Xvfb is started for the run (Mesa's software renderer draws into it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" run test
 jobs=$(nproc)
 
 # The format first: it takes a second, and a misformatted line fails the run before any build.

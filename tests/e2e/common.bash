@@ -32,7 +32,7 @@ source "$SOURCE_DIR/tools/xvfb.bash"
 start_x() {
     start_xvfb 1024x768x24 || fail "could not start Xvfb"
     for _ in $(seq 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
         sleep 0.05
     done
     fail "Xvfb does not answer"
