@@ -96,6 +96,26 @@ TEST_F(CameraTest, OddWidthTruncatesHeightAndCentre) {
     EXPECT_FLOAT_EQ(m[0], static_cast<float>(801 / 800.0));
 }
 
+// The width rules; below the narrowest 4:3 window (4 by 3) the camera asks for that one, since a
+// height of 0 is an error to X that ends the program.
+TEST_F(CameraTest, WindowSizeAskedForIsFourThirdsOfTheWidth) {
+    const struct {
+        int w, h;
+        int width, height;
+    } cases[] = {
+        {1000, 500, 1000, 750}, {801, 123, 801, 600}, {640, 2000, 640, 480}, {5, 1, 5, 3},
+        {4, 1, 4, 3},           {3, 3, 4, 3},         {1, 1, 4, 3},          {1, 1000, 4, 3},
+    };
+    for (const auto& c : cases) {
+        mainCamera.reshape(c.w, c.h);
+        EXPECT_EQ(mainCamera.width, c.width) << c.w << "x" << c.h;
+        EXPECT_EQ(mainCamera.height, c.height) << c.w << "x" << c.h;
+        const Viewport v = currentViewport();
+        EXPECT_EQ(v.w, c.width) << c.w << "x" << c.h;
+        EXPECT_EQ(v.h, c.height) << c.w << "x" << c.h;
+    }
+}
+
 TEST_F(CameraTest, EmptySizeChangesNothing) {
     mainCamera.reshape(1000, 500);
     mainCamera.reshape(0, 0);
