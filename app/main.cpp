@@ -1,6 +1,7 @@
 // The entry function: opens the window, routes GLUT's events and hands over to the main loop.
 #include "app/Camera.h"
 #include "app/callbacks.h"
+#include "app/process.h"
 #include "app/renderstate.h"
 #include "screens/StartState.h"
 
@@ -15,6 +16,7 @@ constexpr float CAMERA_DEPTH = -50.0f;
 } // namespace
 
 int main(int argc, char** argv) {
+    guardProcess();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
