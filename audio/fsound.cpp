@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -74,6 +75,9 @@ void silenceAlsa() {
 
 bool openOutput(int mixrate) {
     silenceAlsa();
+    // SDL would otherwise turn SIGINT and SIGTERM into quit events the game never reads, and
+    // a logout or Ctrl+C would no longer end it.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
@@ -83,6 +87,13 @@ bool openOutput(int mixrate) {
         return false;
     }
     return true;
+}
+
+// Only regular files are read: a FIFO would block the open for good, and a device such as
+// /dev/zero would feed the decoder without end.
+bool isRegularFile(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // Decodes a sound stored in bytes [offset, offset + length) of a file; length 0 runs to the end.
@@ -131,7 +142,7 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
 
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int mode, int offset,
                                   int length) {
-    if (!audioOpen || path == nullptr || offset < 0 || length < 0) {
+    if (!audioOpen || path == nullptr || offset < 0 || length < 0 || !isRegularFile(path)) {
         return nullptr;
     }
     Mix_Chunk* chunk =
