@@ -21,7 +21,14 @@ void Camera::reshape(int askedWidth, int h) {
     if (askedWidth < 1 || h < 1) {
         return;
     }
-    const int w = std::max(askedWidth, SMALLEST_WIDTH);
+    int w = std::max(askedWidth, SMALLEST_WIDTH);
+    // A window larger than the renderer's largest viewport makes Mesa's software renderer read
+    // past its buffers and crash: ask for no more than it can draw.
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    if (largest[0] > 0 && largest[1] > 0) {
+        w = std::min({w, static_cast<int>(largest[0]), static_cast<int>(largest[1] / 0.75)});
+    }
     const int h43 = static_cast<int>(w * 0.75);
     glutReshapeWindow(w, h43);
     width = w;

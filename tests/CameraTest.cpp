@@ -5,6 +5,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Viewport {
@@ -114,6 +116,22 @@ TEST_F(CameraTest, WindowSizeAskedForIsFourThirdsOfTheWidth) {
         EXPECT_EQ(v.w, c.width) << c.w << "x" << c.h;
         EXPECT_EQ(v.h, c.height) << c.w << "x" << c.h;
     }
+}
+
+// A window larger than the renderer's largest viewport (a window manager, xdotool) is asked back
+// to the widest 4:3 size the renderer can draw: larger ones crash Mesa's software renderer.
+TEST_F(CameraTest, HugeWindowIsAskedBackToTheLargestViewport) {
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    ASSERT_GT(largest[0], 0);
+    const int width = std::min(largest[0], static_cast<GLint>(largest[1] / 0.75));
+    for (const int asked : {width + 1, 32767, 1 << 30}) {
+        mainCamera.reshape(asked, 100);
+        EXPECT_EQ(mainCamera.width, width) << asked;
+        EXPECT_EQ(mainCamera.height, static_cast<int>(width * 0.75)) << asked;
+    }
+    mainCamera.reshape(width, 100);
+    EXPECT_EQ(mainCamera.width, width);
 }
 
 TEST_F(CameraTest, EmptySizeChangesNothing) {
