@@ -203,7 +203,7 @@ workers=${DAMAGED_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}
 cases | grep -E -- "${DAMAGED_ONLY:-.}" >"$WORK/cases" || fail "no case matches '${DAMAGED_ONLY:-}'"
 total=$(wc -l <"$WORK/cases")
 : >"$WORK/pids"
-trap 'xargs -r kill <"$WORK/pids" 2>/dev/null; cleanup' EXIT
+trap 'xargs -r kill <"$WORK/pids" 2>/dev/null || true; cleanup' EXIT
 
 worker() {
     local index=$1 line n=0

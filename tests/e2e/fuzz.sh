@@ -38,8 +38,11 @@ CTRL_KEYS=(a b c d e f g h i j k l m n o p r s t u v w x y z 1 2 4 5 6 7 8 9 spa
 MODIFIERS=("" "" "" "" shift+ ctrl+ alt+ super+ ctrl+shift+ shift+alt+ ctrl+alt+)
 HELD_KEYS=(space Left Right Up shift)
 # Window sizes a window manager or a player might ask for, the tiniest and huge ones included.
+# The largest stay within 16384, the largest framebuffer of Mesa's software renderer: a window
+# beyond it can crash that renderer's own threads in the moment before the game asks the window
+# back to a size it can draw (see docs/robustness.md).
 SIZES=("1 1" "1 1000" "2 1" "3 3" "4 3" "5 900" "160 90" "640 480" "1023 767" "1600 1200"
-    "4000 3000" "16000 12000" "32767 32767")
+    "4000 3000" "16000 12000" "16384 12288" "16384 16384")
 
 pick() {
     local -n list=$1
