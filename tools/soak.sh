@@ -34,6 +34,7 @@ summarise() {
               printf "  resident memory MB: first %.1f, last %.1f, largest %.1f\n", r0/1024, r/1024, rmax/1024
               printf "  descriptors: first %d, last %d, largest %d\n", f0, f, fmax
               printf "  threads: first %d, last %d, largest %d\n", t0, t, tmax }' "$2"
+    echo "  resident memory over the run (s:MB): $(awk '{ printf "%d:%.0f ", $1, $2 / 1024 }' "$2")"
 }
 
 run_fuzz() {

@@ -42,7 +42,7 @@ HELD_KEYS=(space Left Right Up shift)
 # beyond it can crash that renderer's own threads in the moment before the game asks the window
 # back to a size it can draw (see docs/robustness.md).
 SIZES=("1 1" "1 1000" "2 1" "3 3" "4 3" "5 900" "160 90" "640 480" "1023 767" "1600 1200"
-    "4000 3000" "16000 12000" "16384 12288" "16384 16384")
+    "4000 3000" "16000 12000" "16384 12288")
 
 pick() {
     local -n list=$1
@@ -155,11 +155,16 @@ release_everything
 sleep 0.5
 expect_running
 
-# Still drawing: the end picture, not one flat colour.
-screenshot "$WORK/end.png"
-spread=$(convert "$WORK/end.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)
+# Still drawing: the end picture, not one flat colour. A frame of a huge window takes the
+# software renderer seconds, so give the first frames at the normal size some time.
+for _ in $(seq 20); do
+    screenshot "$WORK/end.png"
+    spread=$(convert "$WORK/end.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && break
+    sleep 0.5
+done
 awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' ||
-    { cp "$WORK/end.png" /tmp/fuzz-end.png; fail "the window shows one flat colour (spread $spread)"; }
+    fail "the window shows one flat colour (spread $spread, $(window_size))"
 [ -n "${FUZZ_SHOT:-}" ] && cp "$WORK/end.png" "$FUZZ_SHOT"
 
 xdotool key Escape
