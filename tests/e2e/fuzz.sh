@@ -142,9 +142,12 @@ if [ "$(screen_now)" != end ]; then
     # game time runs at full speed on a busy machine too (a slow frame counts 0.03 s at most).
     # The pointer stays over the window, so the held key is never taken away from it.
     xdotool keydown space sleep 0.5 mousemove 1 1 windowsize "$WINDOW" 4 3
-    for _ in $(seq 1800); do
+    # A short turn every few seconds sweeps the cloud across more of the sky than a straight
+    # line, which after the random part may run clear of the evil clouds for minutes.
+    for tick in $(seq 2400); do
         [ "$(screen_now)" = end ] && break
         expect_running
+        [ $((tick % 50)) = 0 ] && xdotool keydown Left sleep 0.15 keyup Left
         sleep 0.1
     done
     xdotool windowsize "$WINDOW" 800 600 mousemove 400 300 sleep 0.3 keyup space
