@@ -3,6 +3,7 @@
 #include "app/callbacks.h"
 #include "app/datadir.h"
 #include "app/options.h"
+#include "app/process.h"
 #include "app/renderstate.h"
 #include "screens/StartState.h"
 
@@ -17,6 +18,7 @@ constexpr float CAMERA_DEPTH = -50.0f;
 } // namespace
 
 int main(int argc, char** argv) {
+    guardProcess();
     // --version, --help and a wrong option end here, before GLUT needs a display.
     if (const int status = applyOptions(argc, argv); status >= 0) {
         return status;

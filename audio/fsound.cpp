@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -174,6 +175,9 @@ std::string realOutputs() {
 // no device opens.
 bool openOutput(int mixrate) {
     silenceAlsa();
+    // SDL would otherwise turn SIGINT and SIGTERM into quit events the game never reads, and
+    // a logout or Ctrl+C would no longer end it.
+    sdl.SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
@@ -192,6 +196,13 @@ bool openOutputOn(const char* outputs, int mixrate) {
     const bool opened = openOutput(mixrate);
     sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     return opened;
+}
+
+// Only regular files are read: a FIFO would block the open for good, and a device such as
+// /dev/zero would feed the decoder without end.
+bool isRegularFile(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // Decodes a sound stored in bytes [offset, offset + length) of a file; length 0 runs to the end.
@@ -249,7 +260,7 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
 
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int mode, int offset,
                                   int length) {
-    if (!audioOpen || path == nullptr || offset < 0 || length < 0) {
+    if (!audioOpen || path == nullptr || offset < 0 || length < 0 || !isRegularFile(path)) {
         return nullptr;
     }
     Mix_Chunk* chunk = offset == 0 && length == 0

@@ -1,11 +1,14 @@
 // Loading pictures through DevIL into OpenGL textures, once per path.
 #include "render/TextureCache.h"
+#include "render/imagesize.h"
 
 #include <GL/gl.h>
 #include <IL/il.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 bool imagingReady = false;
@@ -89,6 +92,32 @@ Texture* TextureCache::acquire(const char* path) {
 
 void TextureCache::release(Texture*) {}
 
+namespace {
+// Larger sides are refused even where the renderer could hold them: one such picture would
+// take gigabytes and many seconds to decode.
+constexpr long LARGEST_SIDE = 8192; // pixels
+
+// Whether DevIL may be handed the file. Only regular files: a FIFO would block the open for
+// good and a device could be read without end. And only pictures the renderer can hold, told
+// from the header, so a small file declaring a huge picture is never decoded.
+bool loadable(const char* path) {
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    long width = 0;
+    long height = 0;
+    if (!readImageSize(path, width, height)) {
+        return true; // not a header we read; DevIL judges it
+    }
+    GLint largestTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    const long largest =
+        largestTexture > 0 ? std::min<long>(largestTexture, LARGEST_SIDE) : LARGEST_SIDE;
+    return width <= largest && height <= largest;
+}
+} // namespace
+
 unsigned int TextureCache::load(Texture* texture, const char* path) {
     if (!imagingReady) {
         ilInit();
@@ -103,7 +132,7 @@ unsigned int TextureCache::load(Texture* texture, const char* path) {
     ilBindImage(image);
 
     const char* line;
-    if (ilLoadImage(path)) {
+    if (loadable(path) && ilLoadImage(path)) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glGenTextures(1, &texture->id);
         glBindTexture(GL_TEXTURE_2D, texture->id);

@@ -5,6 +5,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Viewport {
@@ -94,6 +96,42 @@ TEST_F(CameraTest, OddWidthTruncatesHeightAndCentre) {
     EXPECT_FLOAT_EQ(m[12], 400.375f);
     EXPECT_FLOAT_EQ(m[13], 300.375f);
     EXPECT_FLOAT_EQ(m[0], static_cast<float>(801 / 800.0));
+}
+
+// The width rules; below the narrowest 4:3 window (4 by 3) the camera asks for that one, since a
+// height of 0 is an error to X that ends the program.
+TEST_F(CameraTest, WindowSizeAskedForIsFourThirdsOfTheWidth) {
+    const struct {
+        int w, h;
+        int width, height;
+    } cases[] = {
+        {1000, 500, 1000, 750}, {801, 123, 801, 600}, {640, 2000, 640, 480}, {5, 1, 5, 3},
+        {4, 1, 4, 3},           {3, 3, 4, 3},         {1, 1, 4, 3},          {1, 1000, 4, 3},
+    };
+    for (const auto& c : cases) {
+        mainCamera.reshape(c.w, c.h);
+        EXPECT_EQ(mainCamera.width, c.width) << c.w << "x" << c.h;
+        EXPECT_EQ(mainCamera.height, c.height) << c.w << "x" << c.h;
+        const Viewport v = currentViewport();
+        EXPECT_EQ(v.w, c.width) << c.w << "x" << c.h;
+        EXPECT_EQ(v.h, c.height) << c.w << "x" << c.h;
+    }
+}
+
+// A window larger than the renderer's largest viewport (a window manager, xdotool) is asked back
+// to the widest 4:3 size the renderer can draw: larger ones crash Mesa's software renderer.
+TEST_F(CameraTest, HugeWindowIsAskedBackToTheLargestViewport) {
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    ASSERT_GT(largest[0], 0);
+    const int width = std::min(largest[0], static_cast<GLint>(largest[1] / 0.75));
+    for (const int asked : {width + 1, 32767, 1 << 30}) {
+        mainCamera.reshape(asked, 100);
+        EXPECT_EQ(mainCamera.width, width) << asked;
+        EXPECT_EQ(mainCamera.height, static_cast<int>(width * 0.75)) << asked;
+    }
+    mainCamera.reshape(width, 100);
+    EXPECT_EQ(mainCamera.width, width);
 }
 
 TEST_F(CameraTest, EmptySizeChangesNothing) {

@@ -2,6 +2,7 @@
 // closing, and sound that really reaches the output.
 #include "audio/fsound.h"
 #include "support/GlWindow.h"
+#include "support/SpecialFiles.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -107,6 +108,11 @@ TEST_F(FsoundTest, LoadsWholeFilesAndByteRangesAndRefusesWhatIsNoSound) {
         {"range starting in the padding", packed, 0, wavSize, false},
         {"range past the end", packed, padSize, wavSize + padSize + 1, false},
         {"negative offset", TONE, -1, 0, false},
+        // Never opened: a FIFO would block for good, /dev/zero would be decoded without end.
+        {"folder", specialFiles().folder, 0, 0, false},
+        {"fifo", specialFiles().fifo, 0, 0, false},
+        {"link to /dev/zero", specialFiles().linkToZero, 0, 0, false},
+        {"fifo as a range", specialFiles().fifo, 4, 100, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

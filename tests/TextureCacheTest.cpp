@@ -2,6 +2,7 @@
 #include "render/TextureCache.h"
 #include "render/Sprite.h"
 #include "support/GlWindow.h"
+#include "support/SpecialFiles.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@ const std::string BROKEN = fixturePath("img/broken.png");
 const std::string LEFTRIGHT_COPY_A = fixturePath("img/leftright.png");
 const std::string LEFTRIGHT_COPY_B = fixturePath("img/leftright.png");
 const std::string UPDOWN_PNG_COPY = fixturePath("img/updown.png");
+// White strips of 8192 and 8193 pixels, made with Python's zlib (1-bit PNG) and ImageMagick.
+const std::string WIDE_8192_PNG = fixturePath("img/wide8192.png");
+const std::string WIDE_8193_PNG = fixturePath("img/wide8193.png");
+const std::string TALL_8193_JPG = fixturePath("img/tall8193.jpg");
 
 class TextureCacheTest : public ::testing::Test {
 protected:
@@ -57,6 +62,39 @@ TEST_F(TextureCacheTest, UnloadablePicturesAreReportedOnceAndCached) {
         EXPECT_EQ(again, first);
         EXPECT_EQ(again->useCount, 2);
         EXPECT_EQ(static_cast<int>(again->id), -1);
+    }
+}
+
+// None of these may be opened by the decoder: a FIFO would block for good, /dev/zero never ends.
+TEST_F(TextureCacheTest, WhatIsNotARegularFileIsReportedAsUnloadable) {
+    const SpecialFiles& special = specialFiles();
+    for (const std::string* path : {&special.folder, &special.fifo, &special.linkToZero}) {
+        ::testing::internal::CaptureStdout();
+        Texture* texture = TextureCache::acquire(path->c_str());
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Couldn't load texture " + *path + "\n");
+        EXPECT_EQ(static_cast<int>(texture->id), -1);
+        EXPECT_EQ(texture->path, nullptr);
+    }
+}
+
+// The renderer here holds wider textures, and DevIL would decode all three: the side limit
+// alone refuses them, before any decoding.
+TEST_F(TextureCacheTest, PicturesWiderOrTallerThan8192AreRefused) {
+    const struct {
+        const std::string* path;
+        bool loads;
+    } cases[] = {
+        {&WIDE_8192_PNG, true},
+        {&WIDE_8193_PNG, false},
+        {&TALL_8193_JPG, false},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStdout();
+        Texture* texture = TextureCache::acquire(c.path->c_str());
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  (c.loads ? "Loaded texture " : "Couldn't load texture ") + *c.path + "\n");
+        EXPECT_EQ(static_cast<int>(texture->id) != -1, c.loads) << *c.path;
     }
 }
 

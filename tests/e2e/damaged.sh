@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# Damaged pictures and sounds: each file of img/ and sounds/ in turn missing, empty, cut short,
+# random bytes, a folder, a FIFO, a link to /dev/zero, or (pictures) a header declaring 65535 by
+# 65535 pixels. Every case starts the real game in a folder of its own with only that file
+# damaged, drives it to where the file is loaded and used, expects the console lines of a file
+# that cannot be loaded, and a game that plays on and ends on Esc with status 0. A sound cut
+# short is the one exception: its decoder keeps the whole part, and it plays.
+# DAMAGED_ONLY=REGEX runs the matching cases only (e.g. "shot.png fifo"). DAMAGED_END=1 adds
+# the lose picture, which needs a lost game: about a minute of play per case. The win picture
+# is left out: only a won game shows it, which takes minutes of aimed play.
+source "$(dirname "$0")/common.bash"
+
+# Each picture and sound, how far the game must be driven for it to be loaded and used, and
+# for sounds the name the bank reports it by and the word of its load line.
+#   start: the splash; instructions: Space; game: Space twice;
+#   play: then Space held (blows, hits, and the first hurt at the end of the 6 s recovery).
+PICTURES="splash.jpg start
+instructions.jpg instructions
+bg.jpg game
+bgclouds.png game
+cloud_normal.png game
+evilcloud.png game
+shot.png play
+cloud_shoot.png play
+cloud_die.png play"
+[ "${DAMAGED_END:-0}" = 1 ] && PICTURES+=$'\nlose.jpg lose'
+SOUNDS="happydays.mp3 game bg Sound
+levelstart.wav game levelstart loop
+blow2.wav play blow loop
+good.wav play good loop
+hurt.wav play hurt loop"
+DAMAGES="missing empty truncated random folder fifo zero"
+
+# How long each stage may take to show the expected lines, in seconds.
+declare -A STAGE_LIMIT=([start]=20 [instructions]=20 [game]=30 [play]=40 [lose]=200)
+
+# A picture header declaring 65535 by 65535 pixels, in the picture's own format: a PNG's
+# signature, IHDR and IEND with their checksums, or a JPEG's frame and end markers.
+write_oversized() {
+    python3 - "$1" <<'EOF'
+import struct, sys, zlib
+path = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+if path.endswith('.png'):
+    ihdr = struct.pack('>IIBBBBB', 65535, 65535, 8, 2, 0, 0, 0)
+    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IEND', b'')
+else:
+    frame = b'\xff\xc0\x00\x11\x08\xff\xff\xff\xff\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01'
+    data = b'\xff\xd8' + frame + b'\xff\xd9'
+open(path, 'wb').write(data)
+EOF
+}
+
+damage() {
+    local file=$1 how=$2 size
+    size=$(stat -c %s "$file")
+    case $how in
+    missing) rm "$file" ;;
+    empty) : >"$file" ;;
+    truncated) head -c $((size / 2)) "$file" >"$file.part" && mv "$file.part" "$file" ;;
+    random) head -c 4096 /dev/urandom >"$file" ;;
+    folder) rm "$file" && mkdir "$file" ;;
+    fifo) rm "$file" && mkfifo "$file" ;;
+    zero) rm "$file" && ln -s /dev/zero "$file" ;;
+    oversized) write_oversized "$file" ;;
+    esac
+}
+
+# The lines the game must print for a damaged file: for a picture its failure line, for a
+# sound its load line and, at its first use, the two lines of a sound without a sample (only
+# the load line for a sound cut short).
+expected_lines() {
+    if [ "$1" = img ]; then
+        echo "Couldn't load texture ./img/$2"
+    elif [ "$5" = truncated ]; then
+        echo "Loaded $4 $3"
+    else
+        printf 'Loaded %s %s\nERROR: No sample associated with %s\nERROR: Sample %s not found\n' \
+            "$4" "$3" "$3" "$3"
+    fi
+}
+
+# Whether the expected lines are all in the output, each block of them in order and adjacent.
+has_lines() {
+    local expected=$1 out=$2 first rest
+    first=$(head -n 1 <<<"$expected")
+    rest=$(tail -n +2 <<<"$expected")
+    grep -qxF "$first" "$out" || return 1
+    [ -z "$rest" ] && return 0
+    grep -xF -A2 "ERROR: No sample associated with ${first##* }" "$out" | tail -n +2 |
+        head -n 1 | grep -qxF "$(tail -n 1 <<<"$expected")"
+}
+
+wait_for_line() {
+    local pattern=$1 out=$2 limit=$3 pid=$4
+    for _ in $(seq $((limit * 20))); do
+        grep -q "$pattern" "$out" && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# Runs one case on the current display; prints nothing and returns 0 when it holds, or prints
+# what went wrong.
+run_case() {
+    local folder=$1 file=$2 stage=$3 how=$4 name=${5:-} word=${6:-}
+    local dir="$WORK/case-$folder-$file-$how" pid window expected status=0
+    mkdir -p "$dir"
+    cp -r "$SOURCE_DIR/img" "$SOURCE_DIR/sounds" "$dir"
+    damage "$dir/$folder/$file" "$how"
+    expected=$(expected_lines "$folder" "$file" "$name" "$word" "$how")
+
+    (cd "$dir" && exec "$GAME_BINARY" >"$dir/stdout" 2>"$dir/stderr") &
+    pid=$!
+    echo "$pid" >>"$WORK/pids"
+    window=""
+    for _ in $(seq 200); do
+        window=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    if [ -z "$window" ]; then
+        kill "$pid" 2>/dev/null
+        echo "no window"
+        return 1
+    fi
+    xdotool windowmove "$window" 0 0
+    sleep 0.3
+
+    local ok=1 limit=${STAGE_LIMIT[$stage]}
+    wait_for_line "splash.jpg" "$dir/stdout" "$limit" "$pid" || ok=0
+    if [ $ok = 1 ] && [ "$stage" != start ]; then
+        xdotool key space
+        wait_for_line "instructions.jpg" "$dir/stdout" "$limit" "$pid" || ok=0
+    fi
+    if [ $ok = 1 ] && [ "$stage" != start ] && [ "$stage" != instructions ]; then
+        xdotool key space
+        wait_for_line "evilcloud.png" "$dir/stdout" "$limit" "$pid" || ok=0
+    fi
+    if [ $ok = 1 ] && { [ "$stage" = play ] || [ "$stage" = lose ]; }; then
+        xdotool keydown space
+    fi
+    if [ $ok = 1 ] && [ "$folder/$how" = sounds/truncated ] && [ "$stage" = play ]; then
+        # By the first hurt the player has blown and the hurt sound has played.
+        wait_for_line "cloud_die.png" "$dir/stdout" "$limit" "$pid" || ok=0
+    elif [ $ok = 1 ]; then
+        for _ in $(seq $((limit * 10))); do
+            has_lines "$expected" "$dir/stdout" && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
+    xdotool keyup space
+    # Still playing a moment later.
+    sleep 0.2
+    local problem=""
+    if ! kill -0 "$pid" 2>/dev/null; then
+        problem="the game ended early"
+    elif ! has_lines "$expected" "$dir/stdout"; then
+        problem="expected lines missing: $(tr '\n' '|' <<<"$expected")"
+    elif [ "$folder/$how" = sounds/truncated ] && grep -q "ERROR: .* $name\b" "$dir/stdout"; then
+        problem="the sound cut short did not play"
+    elif [ "$folder" = img ] && grep -qxF "Loaded texture ./img/$file" "$dir/stdout"; then
+        problem="the damaged picture was reported as loaded"
+    elif [ "$folder" = img ] && [ "$(grep -cxF "$expected" "$dir/stdout")" != 1 ]; then
+        problem="the failure line appears more than once"
+    fi
+    xdotool key Escape
+    for _ in $(seq 400); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -9 "$pid"
+        problem="${problem:-Esc did not end the game}"
+    fi
+    wait "$pid" || status=$?
+    [ -z "$problem" ] && [ "$status" != 0 ] && problem="exit status $status after Esc"
+    if [ -n "$problem" ]; then
+        echo "$problem"
+        echo "--- game output:"
+        cat "$dir/stdout"
+        echo "--- game errors:"
+        tail -n 20 "$dir/stderr"
+        return 1
+    fi
+    rm -rf "$dir"
+}
+
+# The table: every picture with every damage and the oversized header, every sound with every
+# damage, one line per case.
+cases() {
+    while read -r file stage; do
+        for how in $DAMAGES oversized; do echo "img $file $stage $how"; done
+    done <<<"$PICTURES"
+    while read -r file stage name word; do
+        for how in $DAMAGES; do echo "sounds $file $stage $how $name $word"; done
+    done <<<"$SOUNDS"
+}
+
+# Workers share the table, each on an X server of its own, so the held keys of one game never
+# reach another.
+workers=${DAMAGED_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}
+cases | grep -E -- "${DAMAGED_ONLY:-.}" >"$WORK/cases" || fail "no case matches '${DAMAGED_ONLY:-}'"
+total=$(wc -l <"$WORK/cases")
+: >"$WORK/pids"
+trap 'xargs -r kill <"$WORK/pids" 2>/dev/null || true; cleanup' EXIT
+
+worker() {
+    local index=$1 line n=0
+    start_xvfb 1024x768x24 >/dev/null 2>&1 || { echo "FAIL worker $index: no Xvfb"; return; }
+    echo "$XVFB_PID" >>"$WORK/pids"
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+    xdotool mousemove 400 300
+    while read -r line; do
+        n=$((n + 1))
+        [ $(((n - 1) % workers)) -eq "$index" ] || continue
+        # shellcheck disable=SC2086
+        if report=$(run_case $line 2>&1); then
+            echo "ok $line"
+        else
+            echo "FAIL $line: $report"
+        fi
+    done <"$WORK/cases"
+    kill "$XVFB_PID" 2>/dev/null || true
+}
+
+for index in $(seq 0 $((workers - 1))); do
+    worker "$index" >"$WORK/results-$index" &
+done
+wait
+cat "$WORK"/results-* >"$WORK/results"
+passed=$(grep -c '^ok ' "$WORK/results" || true)
+if [ "$passed" -ne "$total" ]; then
+    grep -v '^ok ' "$WORK/results" >&2 || true
+    fail "$passed of $total damaged-file cases held"
+fi
+echo "damaged: ok ($total cases)"
