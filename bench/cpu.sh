@@ -36,17 +36,11 @@ busy_cores() {
 
 # measure LABEL [OPTIONS...]: prints "LABEL title-cores play-cores".
 measure() {
-    local label=$1 window title play
+    local label=$1 title play
     shift
     (cd "$root" && exec "$game" "$@" >/dev/null 2>&1) &
     game_pid=$!
-    for _ in $(seq 200); do
-        window=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] || { echo "no window" >&2; exit 1; }
-    xdotool windowmove "$window" 0 0
+    game_window >/dev/null || { echo "no window" >&2; exit 1; }
     xdotool mousemove 0 0
     xdotool mousemove --sync 400 300
     sleep 1

@@ -15,12 +15,7 @@ start_xvfb 1024x768x24
 
 (cd "$root" && exec "$game" >"$work/stdout" 2>/dev/null) &
 pid=$!
-for _ in $(seq 200); do
-    window=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.05
-done
-xdotool windowmove "$window" 0 0
+window=$(game_window) || { echo "no window captioned Fumora" >&2; exit 1; }
 pointer_to 400 300
 sleep 0.3
 xdotool key space

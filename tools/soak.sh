@@ -54,14 +54,8 @@ run_memory() {
     xvfb=$XVFB_PID
     (cd "$root" && exec "$game" >"$work/stdout" 2>"$work/stderr") &
     game_pid=$!
-    local window=""
-    for _ in $(seq 200); do
-        window=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] || { echo "no window" >&2; exit 1; }
-    xdotool windowmove "$window" 0 0 mousemove 400 300 sleep 0.5 key space sleep 0.5 key space
+    game_window >/dev/null || { echo "no window" >&2; exit 1; }
+    xdotool mousemove 400 300 sleep 0.5 key space sleep 0.5 key space
     xdotool keydown space
     local end=$((SECONDS + minutes * 60)) arrow=Left
     while [ $SECONDS -lt $end ]; do

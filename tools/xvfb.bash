@@ -31,6 +31,21 @@ ensure_display() {
     fi
 }
 
+# game_window: waits up to ten seconds for the game's window on this display, moves it onto the
+# screen's corner (with no window manager it lands a pixel off it, and screenshots would miss
+# that edge) and prints its id; fails when no window comes.
+game_window() {
+    local window=""
+    for _ in $(seq 200); do
+        window=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    [ -n "$window" ] || return 1
+    xdotool windowmove "$window" 0 0
+    echo "$window"
+}
+
 # pointer_to X Y: moves the pointer and waits until the server has it there. Debian 12's xdotool
 # waits some 15 s for a motion that never comes when told to --sync to where the pointer already
 # is, so that move is skipped.

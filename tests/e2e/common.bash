@@ -42,15 +42,7 @@ start_x() {
 start_game() {
     (cd "$1" && exec "$GAME_BINARY" >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    for _ in $(seq 200); do
-        WINDOW=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
-        [ -n "$WINDOW" ] && break
-        sleep 0.05
-    done
-    [ -n "${WINDOW:-}" ] || fail "no window captioned Fumora"
-    # With no window manager the window lands a pixel off the screen's corner; move it fully
-    # onto the screen so screenshots hold all of it.
-    xdotool windowmove "$WINDOW" 0 0
+    WINDOW=$(game_window) || fail "no window captioned Fumora"
     # Without a window manager the keyboard follows the pointer: keep it over the window.
     pointer_to 400 300
     sleep 0.3

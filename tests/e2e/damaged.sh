@@ -115,18 +115,11 @@ run_case() {
     (cd "$dir" && exec "$GAME_BINARY" >"$dir/stdout" 2>"$dir/stderr") &
     pid=$!
     echo "$pid" >>"$WORK/pids"
-    window=""
-    for _ in $(seq 200); do
-        window=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    if [ -z "$window" ]; then
+    if ! window=$(game_window); then
         kill "$pid" 2>/dev/null
         echo "no window"
         return 1
     fi
-    xdotool windowmove "$window" 0 0
     sleep 0.3
 
     local ok=1 limit=${STAGE_LIMIT[$stage]}

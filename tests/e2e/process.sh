@@ -10,13 +10,7 @@ start_x
 launch() {
     (cd "$SOURCE_DIR" && exec env --default-signal=INT,TERM,HUP "$GAME_BINARY" "$@") &
     GAME_PID=$!
-    for _ in $(seq 200); do
-        WINDOW=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
-        [ -n "$WINDOW" ] && break
-        sleep 0.05
-    done
-    [ -n "${WINDOW:-}" ] || fail "no window captioned Fumora"
-    xdotool windowmove "$WINDOW" 0 0
+    WINDOW=$(game_window) || fail "no window captioned Fumora"
     sleep 0.3
 }
 
