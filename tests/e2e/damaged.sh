@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Damaged pictures and sounds: each file of img/ and sounds/ in turn missing, empty, cut short,
-# random bytes, a folder, a FIFO, a link to /dev/zero, or (pictures) a header declaring 65535 by
-# 65535 pixels. Every case starts the real game in a folder of its own with only that file
-# damaged, drives it to where the file is loaded and used, expects the console lines of a file
-# that cannot be loaded, and a game that plays on and ends on Esc with status 0. A sound cut
-# short is the one exception: its decoder keeps the whole part, and it plays.
+# random bytes, a folder, a FIFO, a link to /dev/zero, or a small file whose header claims a
+# huge picture (PNG: 65535 by 65535; JPEG: 65500 by 65500, behind a junk byte, a stuffed zero
+# or an empty APP1 segment, each of which the decoder skips on its way to the size). Every case
+# starts the real game in a folder of its own with only that file damaged, drives it to where
+# the file is loaded and used, expects the console lines of a file that cannot be loaded, and a
+# game that plays on and ends on Esc with status 0. A sound cut short is the one exception: its
+# decoder keeps the whole part, and it plays.
 # DAMAGED_ONLY=REGEX runs the matching cases only (e.g. "shot.png fifo"). DAMAGED_END=1 adds
 # the lose picture, which needs a lost game: about a minute of play per case. The win picture
 # is left out: only a won game shows it, which takes minutes of aimed play.
@@ -34,23 +36,8 @@ DAMAGES="missing empty truncated random folder fifo zero"
 # How long each stage may take to show the expected lines, in seconds.
 declare -A STAGE_LIMIT=([start]=20 [instructions]=20 [game]=30 [play]=40 [lose]=200)
 
-# A picture header declaring 65535 by 65535 pixels, in the picture's own format: a PNG's
-# signature, IHDR and IEND with their checksums, or a JPEG's frame and end markers.
-write_oversized() {
-    python3 - "$1" <<'EOF'
-import struct, sys, zlib
-path = sys.argv[1]
-def chunk(kind, data):
-    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-if path.endswith('.png'):
-    ihdr = struct.pack('>IIBBBBB', 65535, 65535, 8, 2, 0, 0, 0)
-    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IEND', b'')
-else:
-    frame = b'\xff\xc0\x00\x11\x08\xff\xff\xff\xff\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01'
-    data = b'\xff\xd8' + frame + b'\xff\xd9'
-open(path, 'wb').write(data)
-EOF
-}
+# The crafted files: small, so none is kept in the repository.
+CRAFT="$(dirname "$0")/craft.py"
 
 damage() {
     local file=$1 how=$2 size
@@ -63,7 +50,8 @@ damage() {
     folder) rm "$file" && mkdir "$file" ;;
     fifo) rm "$file" && mkfifo "$file" ;;
     zero) rm "$file" && ln -s /dev/zero "$file" ;;
-    oversized) write_oversized "$file" ;;
+    oversized) python3 "$CRAFT" png-oversized "$file" ;;
+    junk | stuffed | empty-app1) python3 "$CRAFT" "jpeg-$how" "$file" ;;
     esac
 }
 
@@ -179,11 +167,16 @@ run_case() {
     rm -rf "$dir"
 }
 
-# The table: every picture with every damage and the oversized header, every sound with every
-# damage, one line per case.
+# The table: every picture with every damage and the huge headers of its format, every sound
+# with every damage, one line per case.
 cases() {
+    local huge
     while read -r file stage; do
-        for how in $DAMAGES oversized; do echo "img $file $stage $how"; done
+        case $file in
+        *.png) huge=oversized ;;
+        *.jpg) huge="junk stuffed empty-app1" ;;
+        esac
+        for how in $DAMAGES $huge; do echo "img $file $stage $how"; done
     done <<<"$PICTURES"
     while read -r file stage name word; do
         for how in $DAMAGES; do echo "sounds $file $stage $how $name $word"; done
