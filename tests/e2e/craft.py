@@ -83,10 +83,10 @@ CRAFTS = {
     'jpeg-small': lambda p: write(p, jpeg(16, 16, 3, b'\x00')),
     'png-oversized': lambda p: write(p, png(65535, 65535)),
     # 3 GiB of samples claimed, in a file that long, or in one of 4 kB.
-    'wav-3gib': lambda p: lying_wav(p, 3 << 30, True),
-    'wav-short-3gib': lambda p: lying_wav(p, 3 << 30, False),
-    # Twenty minutes of sound in 1.2 MB.
-    'mp3-long': lambda p: mp3_frames(p, 16667),
+    'wav-huge': lambda p: lying_wav(p, 3 << 30, True),
+    'wav-lying': lambda p: lying_wav(p, 3 << 30, False),
+    # An hour of sound in 3.6 MB, which decodes to 635 MB.
+    'mp3-huge': lambda p: mp3_frames(p, 50000),
 }
 
 

@@ -2,7 +2,9 @@
 # Damaged pictures and sounds: each file of img/ and sounds/ in turn missing, empty, cut short,
 # random bytes, a folder, a FIFO, a link to /dev/zero, or a small file whose header claims a
 # huge picture (PNG: 65535 by 65535; JPEG: 65500 by 65500, behind a junk byte, a stuffed zero
-# or an empty APP1 segment, each of which the decoder skips on its way to the size). Every case
+# or an empty APP1 segment, each of which the decoder skips on its way to the size), and for
+# sounds a WAV whose header claims 3 GiB of samples (in a sparse file that long, and in one of
+# 4 kB) or an MP3 of an hour in 3.6 MB. Every case
 # starts the real game in a folder of its own with only that file damaged, drives it to where
 # the file is loaded and used, expects the console lines of a file that cannot be loaded, and a
 # game that plays on and ends on Esc with status 0. A sound cut short is the one exception: its
@@ -52,6 +54,7 @@ damage() {
     zero) rm "$file" && ln -s /dev/zero "$file" ;;
     oversized) python3 "$CRAFT" png-oversized "$file" ;;
     junk | stuffed | empty-app1) python3 "$CRAFT" "jpeg-$how" "$file" ;;
+    huge | lying) python3 "$CRAFT" "${file##*.}-$how" "$file" ;;
     esac
 }
 
@@ -179,7 +182,11 @@ cases() {
         for how in $DAMAGES $huge; do echo "img $file $stage $how"; done
     done <<<"$PICTURES"
     while read -r file stage name word; do
-        for how in $DAMAGES; do echo "sounds $file $stage $how $name $word"; done
+        case $file in
+        *.wav) huge="huge lying" ;;
+        *.mp3) huge=huge ;;
+        esac
+        for how in $DAMAGES $huge; do echo "sounds $file $stage $how $name $word"; done
     done <<<"$SOUNDS"
 }
 
