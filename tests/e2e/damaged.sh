@@ -9,6 +9,10 @@
 # the file is loaded and used, expects the console lines of a file that cannot be loaded, and a
 # game that plays on and ends on Esc with status 0. A sound cut short is the one exception: its
 # decoder keeps the whole part, and it plays.
+# The table ends with hostile surroundings rather than files: a data folder planted where any
+# user may write (refused, with one line on stderr), --help and --version written into a full
+# disk (a write error and status 1), and the window destroyed or its connection killed by
+# another X client in play (the normal clean exit, status 0).
 # DAMAGED_ONLY=REGEX runs the matching cases only (e.g. "shot.png fifo"). DAMAGED_END=1 adds
 # the lose picture, which needs a lost game: about a minute of play per case. The win picture
 # is left out: only a won game shows it, which takes minutes of aimed play.
@@ -170,6 +174,104 @@ run_case() {
     rm -rf "$dir"
 }
 
+# The game in play: Space twice, then Space held until the first blow shows the blowing face.
+# Prints nothing and returns 0 when it got there, or prints what went wrong.
+start_play() {
+    local dir=$1 limit=${STAGE_LIMIT[play]}
+    wait_for_line "splash.jpg" "$dir/stdout" "$limit" "$PLAY_PID" || { echo "no splash"; return 1; }
+    xdotool key space
+    wait_for_line "instructions.jpg" "$dir/stdout" "$limit" "$PLAY_PID" ||
+        { echo "no instructions"; return 1; }
+    xdotool key space
+    wait_for_line "evilcloud.png" "$dir/stdout" "$limit" "$PLAY_PID" || { echo "no game"; return 1; }
+    xdotool keydown space
+    wait_for_line "cloud_shoot.png" "$dir/stdout" "$limit" "$PLAY_PID" || { echo "no blow"; return 1; }
+}
+
+# Waits for the game to end and sets ENDED to its status, or to "still running" after the
+# deadline (and then ends it).
+await_end() {
+    local status=0
+    ENDED=0
+    for _ in $(seq 400); do kill -0 "$PLAY_PID" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$PLAY_PID" 2>/dev/null; then
+        kill -9 "$PLAY_PID"
+        ENDED="still running"
+    fi
+    wait "$PLAY_PID" || status=$?
+    [ "$ENDED" != 0 ] || ENDED=$status
+}
+
+# One hostile surrounding; prints nothing and returns 0 when the game handled it, or prints
+# what went wrong.
+run_setting() {
+    local how=$1 dir="$WORK/setting-$1" problem="" status window
+    mkdir -p "$dir"
+    case $how in
+    help-full | version-full)
+        status=0
+        "$GAME_BINARY" "--${how%-full}" >/dev/full 2>"$dir/stderr" || status=$?
+        [ "$status" = 1 ] || problem="exit status $status"
+        [ "$(cat "$dir/stderr")" = "fumora: write error: No space left on device" ] ||
+            problem="${problem:-stderr: $(cat "$dir/stderr")}"
+        ;;
+    planted-data)
+        # An install under a folder that is, like /tmp, sticky and writable by everyone; the
+        # data folder beside it was planted there, with a picture that would crash the game.
+        local sticky="$dir/sticky" planted
+        mkdir -p "$sticky" && chmod 1777 "$sticky"
+        planted="$sticky/share/games/fumora"
+        mkdir -p "$sticky/games" "$planted" "$dir/empty"
+        cp "$GAME_BINARY" "$sticky/games/fumora"
+        cp -r "$SOURCE_DIR/img" "$SOURCE_DIR/sounds" "$planted"
+        python3 "$CRAFT" jpeg-junk "$planted/img/splash.jpg"
+        (cd "$dir/empty" && exec "$sticky/games/fumora" >"$dir/stdout" 2>"$dir/stderr") &
+        PLAY_PID=$!
+        echo "$PLAY_PID" >>"$WORK/pids"
+        game_window >/dev/null || problem="no window"
+        wait_for_line "splash.jpg" "$dir/stdout" "${STAGE_LIMIT[start]}" "$PLAY_PID" ||
+            problem="${problem:-no splash line}"
+        local expected
+        expected="fumora: not using the data folder $(realpath "$planted"): $(realpath "$sticky") is writable by other users"
+        [ "$(head -n 1 "$dir/stderr")" = "$expected" ] ||
+            problem="${problem:-stderr: $(cat "$dir/stderr")}"
+        [ "$(readlink "/proc/$PLAY_PID/cwd")" != "$(realpath "$planted")" ] ||
+            problem="${problem:-the game went into the planted folder}"
+        kill -0 "$PLAY_PID" 2>/dev/null || problem="${problem:-the game ended early}"
+        xdotool key Escape
+        await_end
+        [ "$ENDED" = 0 ] || problem="${problem:-exit status $ENDED after Esc}"
+        ;;
+    windowclose | windowkill)
+        (cd "$SOURCE_DIR" && exec "$GAME_BINARY" >"$dir/stdout" 2>"$dir/stderr") &
+        PLAY_PID=$!
+        echo "$PLAY_PID" >>"$WORK/pids"
+        if ! window=$(game_window); then
+            problem="no window"
+        elif ! problem=$(start_play "$dir"); then
+            :
+        else
+            xdotool "$how" "$window"
+            await_end
+            [ "$ENDED" = 0 ] || problem="exit status $ENDED after $how"
+            ! grep -q "X Error\|X connection" "$dir/stderr" ||
+                problem="${problem:-X error on stderr}"
+        fi
+        xdotool keyup space
+        kill -9 "$PLAY_PID" 2>/dev/null || true
+        ;;
+    esac
+    if [ -n "$problem" ]; then
+        echo "$problem"
+        echo "--- game output:"
+        cat "$dir/stdout" 2>/dev/null || true
+        echo "--- game errors:"
+        tail -n 20 "$dir/stderr" 2>/dev/null || true
+        return 1
+    fi
+    rm -rf "$dir"
+}
+
 # The table: every picture with every damage and the huge headers of its format, every sound
 # with every damage, one line per case.
 cases() {
@@ -188,6 +290,9 @@ cases() {
         esac
         for how in $DAMAGES $huge; do echo "sounds $file $stage $how $name $word"; done
     done <<<"$SOUNDS"
+    for how in planted-data help-full version-full windowclose windowkill; do
+        echo "setting $how"
+    done
 }
 
 # Workers share the table, each on an X server of its own, so the held keys of one game never
@@ -199,7 +304,7 @@ total=$(wc -l <"$WORK/cases")
 trap 'xargs -r kill <"$WORK/pids" 2>/dev/null || true; cleanup' EXIT
 
 worker() {
-    local index=$1 line n=0
+    local index=$1 line n=0 runner
     start_xvfb 1024x768x24 >/dev/null 2>&1 || { echo "FAIL worker $index: no Xvfb"; return; }
     echo "$XVFB_PID" >>"$WORK/pids"
     for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
@@ -207,8 +312,10 @@ worker() {
     while read -r line; do
         n=$((n + 1))
         [ $(((n - 1) % workers)) -eq "$index" ] || continue
+        runner=run_case
+        [ "${line%% *}" = setting ] && runner=run_setting
         # shellcheck disable=SC2086
-        if report=$(run_case $line 2>&1); then
+        if report=$($runner ${line#setting } 2>&1); then
             echo "ok $line"
         else
             echo "FAIL $line: $report"
