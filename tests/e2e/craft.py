@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes small hostile picture and sound files whose headers lie about their size.
 
-Usage: craft.py KIND PATH, with KIND one of the names in CRAFTS below. Every file is a few
-hundred bytes (the lying WAV is sparse: its size on disk is a few kilobytes), so none of them
-needs to live in the repository.
+Usage: craft.py KIND PATH, with KIND one of the names in CRAFTS below. The pictures are a few
+hundred bytes, the WAVs take 4 kB on disk (the 3 GiB one is sparse) and the MP3 3.6 MB, so
+none of them needs to live in the repository. damaged.sh uses most of them; jpeg-grey and
+jpeg-wide are the other sizes a hidden frame header was seen to claim, for runs by hand.
 """
 import os
 import struct
@@ -80,7 +81,6 @@ CRAFTS = {
     'jpeg-grey': lambda p: write(p, jpeg(OVERSIZED, OVERSIZED, 1, b'\x00')),
     # 1.2 GB: each side is below the largest texture, the total is not.
     'jpeg-wide': lambda p: write(p, jpeg(20000, 20000, 3)),
-    'jpeg-small': lambda p: write(p, jpeg(16, 16, 3, b'\x00')),
     'png-oversized': lambda p: write(p, png(65535, 65535)),
     # 3 GiB of samples claimed, in a file that long, or in one of 4 kB.
     'wav-huge': lambda p: lying_wav(p, 3 << 30, True),
