@@ -13,9 +13,22 @@ std::string installedDataFolder();
 // The source tree the binary was built from, where a build-folder binary finds its data.
 std::string sourceDataFolder();
 
-// The first of the two folders that holds an img/ folder, or "" when neither does.
-std::string chooseDataFolder(const std::string& installed, const std::string& source);
+// Whether exePath is the binary in the build folder buildDir, as opposed to an installed copy.
+bool isBuildFolderBinary(const std::string& exePath, const std::string& buildDir);
 
-// When the working directory has no img/ folder, changes into the installed data folder or the
-// source tree, whichever has the pictures; when neither has, says so once on stderr and stays.
+// What makes a data folder found at run time unsafe to load from ("" when nothing does): it and
+// each folder above it, up to /, must belong to root or to this user and be writable by no one
+// else. A sticky bit does not help: in /tmp anyone may make the folders another user's path
+// names before that user does.
+std::string distrustOf(const std::string& folder);
+
+// The first of the two folders that holds an img/ folder, or "" when neither does. The
+// installed one is skipped when distrustOf finds fault with it, and `skipped` then says why.
+std::string chooseDataFolder(const std::string& installed, const std::string& source,
+                             std::string& skipped);
+
+// When the working directory has no img/ folder, changes into the installed data folder (where
+// it is safe, and never for the build folder's binary) or the source tree, whichever has the
+// pictures. A skipped installed folder is named in one line on stderr, and so is having no
+// pictures anywhere, after which the game stays where it is.
 void enterDataFolder();

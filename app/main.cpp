@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "app/process.h"
 #include "app/renderstate.h"
+#include "app/windowguard.h"
 #include "screens/StartState.h"
 
 #include <GL/freeglut.h>
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     glutCreateWindow("Fumora");
     // Closing the window ends through exit(), so static clean-up runs on every way out.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+    // And so does a window destroyed by another program.
+    guardWindow();
 
     // Before the reshape callback exists, so the very first reshape already sees these.
     mainCamera.position.z = CAMERA_DEPTH;

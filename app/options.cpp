@@ -13,6 +13,7 @@ namespace {
 constexpr int MIN_FPS = 30;
 constexpr int MAX_FPS = 1000;
 constexpr int STATUS_OK = 0;
+constexpr int STATUS_FAILURE = 1;
 constexpr int STATUS_USAGE = 2;
 constexpr char FPS_OPTION[] = "--fps";
 
@@ -33,6 +34,20 @@ int parseFps(const char* text) {
         return -1;
     }
     return static_cast<int>(value);
+}
+
+// Writes text to standard output. A write that fails (a full disk, a closed pipe) is said on
+// stderr and fails the run, as the coreutils do: a script must not take half a help for one.
+int printAll(const std::string& text) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0;
+    if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) {
+        return STATUS_OK;
+    }
+    const int error = errno;
+    std::fprintf(stderr, "fumora: write error%s%s\n", error != 0 ? ": " : "",
+                 error != 0 ? std::strerror(error) : "");
+    return STATUS_FAILURE;
 }
 
 Options failure(const std::string& message) {
@@ -118,19 +133,17 @@ std::string helpText(const std::string& installedData, const std::string& source
            "  --help       show this help and exit\n"
            "  --version    show the version and exit\n"
            "\n"
-           "Exit status: 0 when the game ends, 1 when GLUT cannot start (no display), 2 for a\n"
-           "wrong option.\n";
+           "Exit status: 0 when the game ends, 1 when GLUT cannot start (no display) or this\n"
+           "text cannot be written, 2 for a wrong option.\n";
 }
 
 int applyOptions(int& argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     switch (options.action) {
     case Options::Action::ShowVersion:
-        std::printf("%s\n", versionText().c_str());
-        return STATUS_OK;
+        return printAll(versionText() + "\n");
     case Options::Action::ShowHelp:
-        std::printf("%s", helpText(installedDataFolder(), sourceDataFolder()).c_str());
-        return STATUS_OK;
+        return printAll(helpText(installedDataFolder(), sourceDataFolder()));
     case Options::Action::Fail:
         std::fprintf(stderr, "%s\n", options.error.c_str());
         return STATUS_USAGE;

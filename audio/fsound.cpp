@@ -1,5 +1,7 @@
 // The game's sound library over SDL_mixer: decoded samples, plays named by serial-tagged handles.
 #include "audio/fsound.h"
+#include "app/filebytes.h"
+#include "audio/soundlength.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,7 +10,6 @@
 #include <dlfcn.h>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -34,6 +35,11 @@ constexpr int BUFFER_FRAMES = 512;
 constexpr const char* SILENT_DRIVER = "dummy";
 // SDL's output that writes to a file, for tests; like the silent one, only used when named.
 constexpr const char* FILE_DRIVER = "disk";
+// A sound file is read into memory whole, then decoded whole: larger files are refused, and so
+// are sounds whose headers say they play longer (ten minutes decode to about 100 MB), before
+// any decoding, since a small file can claim a long sound.
+constexpr std::size_t LARGEST_SOUND_FILE = std::size_t{64} << 20; // bytes
+constexpr double LONGEST_SOUND = 600.0;                           // seconds
 } // namespace
 
 namespace {
@@ -48,11 +54,6 @@ namespace {
     X(SDL_GetHint)                                                                                 \
     X(SDL_GetNumAudioDrivers)                                                                      \
     X(SDL_GetAudioDriver)                                                                          \
-    X(SDL_RWFromFile)                                                                              \
-    X(SDL_RWsize)                                                                                  \
-    X(SDL_RWseek)                                                                                  \
-    X(SDL_RWread)                                                                                  \
-    X(SDL_RWclose)                                                                                 \
     X(SDL_RWFromConstMem)                                                                          \
     X(Mix_OpenAudio)                                                                               \
     X(Mix_AllocateChannels)                                                                        \
@@ -198,35 +199,23 @@ bool openOutputOn(const char* outputs, int mixrate) {
     return opened;
 }
 
-// Only regular files are read: a FIFO would block the open for good, and a device such as
-// /dev/zero would feed the decoder without end.
-bool isRegularFile(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// Decodes a sound stored in bytes [offset, offset + length) of a file; length 0 runs to the end.
-Mix_Chunk* decodeRange(const char* path, int offset, int length) {
-    SDL_RWops* file = sdl.SDL_RWFromFile(path, "rb");
-    if (file == nullptr) {
+// Decodes a sound stored in bytes [offset, offset + length) of a file read whole; length 0 runs
+// to the end. Only what its headers say plays at most LONGEST_SOUND is decoded.
+Mix_Chunk* decodeRange(const std::vector<unsigned char>& bytes, int offset, int length) {
+    const std::size_t end =
+        length == 0 ? bytes.size()
+                    : static_cast<std::size_t>(offset) + static_cast<std::size_t>(length);
+    const auto start = static_cast<std::size_t>(offset);
+    if (end > bytes.size() || start >= end) {
         return nullptr;
     }
-    const Sint64 size = sdl.SDL_RWsize(file);
-    const Sint64 end = length == 0 ? size : static_cast<Sint64>(offset) + length;
-    if (size < 0 || end > size || offset >= end) {
-        sdl.SDL_RWclose(file);
-        return nullptr;
-    }
-    std::vector<unsigned char> bytes(static_cast<size_t>(end - offset));
-    const bool read = sdl.SDL_RWseek(file, offset, RW_SEEK_SET) == offset &&
-                      sdl.SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
-    sdl.SDL_RWclose(file);
-    if (!read) {
+    const double seconds = longestPlay(bytes.data() + start, end - start);
+    if (seconds < 0 || seconds > LONGEST_SOUND) {
         return nullptr;
     }
     // Mix_LoadWAV_RW reads everything before it returns, so the bytes may go after it.
-    return sdl.Mix_LoadWAV_RW(sdl.SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())),
-                              1);
+    return sdl.Mix_LoadWAV_RW(
+        sdl.SDL_RWFromConstMem(bytes.data() + start, static_cast<int>(end - start)), 1);
 }
 } // namespace
 
@@ -260,12 +249,14 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
 
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int mode, int offset,
                                   int length) {
-    if (!audioOpen || path == nullptr || offset < 0 || length < 0 || !isRegularFile(path)) {
+    // Only regular files are read: a FIFO would block the open for good, and a device such as
+    // /dev/zero would feed the decoder without end.
+    std::vector<unsigned char> bytes;
+    if (!audioOpen || path == nullptr || offset < 0 || length < 0 ||
+        !readWholeFile(path, LARGEST_SOUND_FILE, bytes)) {
         return nullptr;
     }
-    Mix_Chunk* chunk = offset == 0 && length == 0
-                           ? sdl.Mix_LoadWAV_RW(sdl.SDL_RWFromFile(path, "rb"), 1)
-                           : decodeRange(path, offset, length);
+    Mix_Chunk* chunk = decodeRange(bytes, offset, length);
     if (chunk == nullptr) {
         return nullptr;
     }

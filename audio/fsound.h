@@ -32,7 +32,8 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags);
 // `offset` and `length` pick a byte range of the file holding a complete sound; 0 and 0 for
 // the whole file. `index` is accepted for FSOUND_FREE and otherwise ignored: samples are not
 // kept in numbered slots. Returns null when the file is missing, not a regular file (after
-// links are followed) or not a sound, or before FSOUND_Init.
+// links are followed), larger than 64 MiB or not a sound, when its headers claim more than ten
+// minutes of sound (refused before decoding), or before FSOUND_Init.
 FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* path, unsigned int mode, int offset,
                                   int length);
 

@@ -1,14 +1,15 @@
 // Loading pictures through DevIL into OpenGL textures, once per path.
 #include "render/TextureCache.h"
-#include "render/imagesize.h"
+#include "app/filebytes.h"
+#include "render/picturecodec.h"
 
 #include <GL/gl.h>
 #include <IL/il.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 bool imagingReady = false;
@@ -95,26 +96,32 @@ void TextureCache::release(Texture*) {}
 namespace {
 // Larger sides are refused even where the renderer could hold them: one such picture would
 // take gigabytes and many seconds to decode.
-constexpr long LARGEST_SIDE = 8192; // pixels
+constexpr std::uint32_t LARGEST_SIDE = 8192; // pixels
+// The decoded pixels of one picture, 4096 by 4096 in colour and alpha: sides within the limit
+// can still multiply to gigabytes.
+constexpr std::uint64_t LARGEST_DECODED = std::uint64_t{64} << 20; // bytes
+// A picture file of this size is read into memory whole; nothing that decodes within the limit
+// above compresses to more.
+constexpr std::size_t LARGEST_FILE = std::size_t{64} << 20; // bytes
 
-// Whether DevIL may be handed the file. Only regular files: a FIFO would block the open for
-// good and a device could be read without end. And only pictures the renderer can hold, told
-// from the header, so a small file declaring a huge picture is never decoded.
-bool loadable(const char* path) {
-    struct stat status;
-    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
+// The picture file's bytes, read once, when DevIL may decode them, and the format to decode
+// them as. Only regular files (a FIFO would block the open for good and a device could be read
+// without end), only PNG and JPEG, and only pictures whose header, read by the format's own
+// library, gives a size the renderer holds: a picture whose size cannot be read is refused.
+bool readLoadable(const char* path, std::vector<unsigned char>& bytes, ILenum& type) {
+    PictureLayout layout;
+    if (!readWholeFile(path, LARGEST_FILE, bytes) ||
+        !readPictureLayout(bytes.data(), bytes.size(), layout)) {
         return false;
-    }
-    long width = 0;
-    long height = 0;
-    if (!readImageSize(path, width, height)) {
-        return true; // not a header we read; DevIL judges it
     }
     GLint largestTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
-    const long largest =
-        largestTexture > 0 ? std::min<long>(largestTexture, LARGEST_SIDE) : LARGEST_SIDE;
-    return width <= largest && height <= largest;
+    const std::uint32_t largest =
+        largestTexture > 0 ? std::min(static_cast<std::uint32_t>(largestTexture), LARGEST_SIDE)
+                           : LARGEST_SIDE;
+    type = layout.format == PictureFormat::Png ? IL_PNG : IL_JPG;
+    return layout.width <= largest && layout.height <= largest &&
+           decodedBytes(layout) <= LARGEST_DECODED;
 }
 } // namespace
 
@@ -131,8 +138,12 @@ unsigned int TextureCache::load(Texture* texture, const char* path) {
     ilGenImages(1, &image);
     ilBindImage(image);
 
+    // DevIL decodes the very bytes whose header was checked, in the format the check found.
+    std::vector<unsigned char> bytes;
+    ILenum type = IL_TYPE_UNKNOWN;
     const char* line;
-    if (loadable(path) && ilLoadImage(path)) {
+    if (readLoadable(path, bytes, type) &&
+        ilLoadL(type, bytes.data(), static_cast<ILuint>(bytes.size()))) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glGenTextures(1, &texture->id);
         glBindTexture(GL_TEXTURE_2D, texture->id);

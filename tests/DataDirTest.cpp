@@ -1,4 +1,5 @@
-// Where the game looks for its data: next to an installed executable, else the source tree.
+// Where the game looks for its data: next to an installed executable where that is safe, else
+// the source tree; the build folder's binary only the source tree.
 #include "app/datadir.h"
 
 #include <gtest/gtest.h>
@@ -17,40 +18,121 @@ TEST(DataDirTest, InstalledDataIsBesideTheGamesFolder) {
     EXPECT_EQ(dataFolderBeside("/home/a/src/build/fumora"), "/home/a/src/share/games/fumora");
 }
 
-class ChooseDataFolder : public ::testing::Test {
+TEST(DataDirTest, OnlyTheBinaryInTheBuildFolderIsTheBuildFoldersBinary) {
+    EXPECT_TRUE(isBuildFolderBinary("/home/a/build/fumora", "/home/a/build"));
+    EXPECT_TRUE(isBuildFolderBinary("/home/a/build/../build/fumora", "/home/a/build/"));
+    EXPECT_FALSE(isBuildFolderBinary("/usr/games/fumora", "/home/a/build"));
+    EXPECT_FALSE(isBuildFolderBinary("/home/a/build/games/fumora", "/home/a/build"));
+    EXPECT_FALSE(isBuildFolderBinary("/home/a/build/fumora", ""));
+}
+
+// Folders made in a private folder under the test's working directory (the build tree), which
+// is trusted as a whole; /tmp is not, being writable by everyone.
+class DataFolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/fumora-datadir-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        const std::string fault = distrustOf(fs::current_path().string());
+        if (!fault.empty()) {
+            GTEST_SKIP() << "the working directory is not trusted: " << fault;
+        }
+        const std::string pattern = (fs::current_path() / "datadir-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        root = name.data();
         fs::create_directories(root / "installed");
         fs::create_directories(root / "source");
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override {
+        if (!root.empty()) {
+            fs::remove_all(root);
+        }
+    }
 
     std::string installed() const { return (root / "installed").string(); }
     std::string source() const { return (root / "source").string(); }
 
+    // A folder anyone may write to, sticky like /tmp, with an installed layout planted inside.
+    std::string plantedInSticky() const {
+        const fs::path sticky = root / "sticky";
+        fs::create_directory(sticky);
+        fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+        const fs::path planted = sticky / "share/games/fumora";
+        fs::create_directories(planted / "img");
+        return planted.string();
+    }
+
     fs::path root;
 };
 
-TEST_F(ChooseDataFolder, PrefersTheInstallWhenBothHavePictures) {
+TEST_F(DataFolders, PrefersTheInstallWhenBothHavePictures) {
     fs::create_directory(installed() + "/img");
     fs::create_directory(source() + "/img");
-    EXPECT_EQ(chooseDataFolder(installed(), source()), installed());
+    std::string skipped = "?";
+    EXPECT_EQ(chooseDataFolder(installed(), source(), skipped), installed());
+    EXPECT_EQ(skipped, "");
 }
 
-TEST_F(ChooseDataFolder, FallsBackToTheSourceTree) {
+TEST_F(DataFolders, FallsBackToTheSourceTree) {
     fs::create_directory(source() + "/img");
-    EXPECT_EQ(chooseDataFolder(installed(), source()), source());
-    // An unreadable /proc/self/exe leaves no installed folder to try.
-    EXPECT_EQ(chooseDataFolder("", source()), source());
+    std::string skipped;
+    EXPECT_EQ(chooseDataFolder(installed(), source(), skipped), source());
+    // An unreadable /proc/self/exe, or the build folder's binary, leaves no installed folder.
+    EXPECT_EQ(chooseDataFolder("", source(), skipped), source());
+    EXPECT_EQ(skipped, "");
 }
 
-TEST_F(ChooseDataFolder, AFileNamedImgIsNoPictureFolder) {
+TEST_F(DataFolders, AFileNamedImgIsNoPictureFolder) {
     std::ofstream(installed() + "/img") << "not a folder";
-    EXPECT_EQ(chooseDataFolder(installed(), source()), "");
-    EXPECT_EQ(chooseDataFolder(installed(), root.string() + "/missing"), "");
+    std::string skipped;
+    EXPECT_EQ(chooseDataFolder(installed(), source(), skipped), "");
+    EXPECT_EQ(chooseDataFolder(installed(), root.string() + "/missing", skipped), "");
+}
+
+// Another user could have made the planted folder before this one ever ran the game.
+TEST_F(DataFolders, AnInstallUnderAFolderAnyoneMayWriteToIsSkipped) {
+    const std::string planted = plantedInSticky();
+    fs::create_directory(source() + "/img");
+    std::string skipped;
+    EXPECT_EQ(chooseDataFolder(planted, source(), skipped), source());
+    EXPECT_EQ(skipped, "not using the data folder " + planted + ": " + (root / "sticky").string() +
+                           " is writable by other users");
+    EXPECT_EQ(chooseDataFolder(planted, "", skipped), "");
+}
+
+TEST_F(DataFolders, TrustNeedsEveryFolderUpToTheRootOwnedHereAndWritableByNoOneElse) {
+    const std::string planted = plantedInSticky();
+    const fs::path link = root / "link";
+    fs::create_directory_symlink(planted, link);
+    const fs::path groupWritable = root / "group";
+    fs::create_directories(groupWritable / "data");
+    fs::permissions(groupWritable, fs::perms::group_write, fs::perm_options::add);
+    const std::string sticky = (root / "sticky").string();
+    const struct {
+        const char* label;
+        std::string folder;
+        std::string fault;
+    } cases[] = {
+        {"the root", "/", ""},
+        {"the build tree", installed(), ""},
+        {"under a sticky folder anyone may write to", planted,
+         sticky + " is writable by other users"},
+        {"a link from here into it", link.string(), sticky + " is writable by other users"},
+        {"under a folder its group may write to", (groupWritable / "data").string(),
+         groupWritable.string() + " is writable by other users"},
+        {"missing", (root / "missing").string(), (root / "missing").string() + " cannot be found"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(distrustOf(c.folder), c.fault) << c.label;
+    }
+    // Only root can give a folder away to test the owner.
+    if (geteuid() == 0) {
+        const fs::path foreign = root / "foreign";
+        fs::create_directories(foreign / "data");
+        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(distrustOf((foreign / "data").string()),
+                  foreign.string() + " belongs to another user");
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The sound library layer on real SDL: loading, what play handles name, the silent fallback,
 // closing, and sound that really reaches the output.
 #include "audio/fsound.h"
+#include "support/CraftedFiles.h"
 #include "support/GlWindow.h"
 #include "support/SpecialFiles.h"
 
@@ -91,6 +92,29 @@ TEST_F(FsoundTest, LoadsWholeFilesAndByteRangesAndRefusesWhatIsNoSound) {
     const int wavSize = static_cast<int>(wav.size());
     const int padSize = static_cast<int>(padding.size());
 
+    // tone.wav's data chunk claiming 3 GiB, in a file of its own size and in one as long as the
+    // claim (sparse, so it takes no room on disk).
+    Bytes lying(wav.begin(), wav.end());
+    const std::string dataChunk = "data";
+    const auto data = std::search(lying.begin(), lying.end(), dataChunk.begin(), dataChunk.end());
+    ASSERT_NE(data, lying.end());
+    const std::uint32_t claimed = 3u << 30;
+    for (int i = 0; i < 4; ++i) {
+        *(data + 4 + i) = static_cast<unsigned char>(claimed >> (8 * i));
+    }
+    const std::string lyingShort = writeTempFile(lying);
+    const std::string lyingLong = writeTempFile(lying);
+    ASSERT_EQ(truncate(lyingLong.c_str(), static_cast<off_t>(data - lying.begin()) + 8 + claimed),
+              0);
+    // An hour of silent 72-byte frames of 72 ms each: 3.6 MB that would decode to 635 MB.
+    const Bytes frame = Bytes{0xff, 0xe3, 0x18, 0xc4} + Bytes(68, 0);
+    Bytes hour;
+    for (int i = 0; i < 50000; ++i) {
+        hour.insert(hour.end(), frame.begin(), frame.end());
+    }
+    const std::string longMp3 = writeTempFile(hour);
+    const std::string shortMp3 = writeTempFile(Bytes(hour.begin(), hour.begin() + 72 * 100));
+
     struct Case {
         const char* label;
         std::string path;
@@ -113,6 +137,11 @@ TEST_F(FsoundTest, LoadsWholeFilesAndByteRangesAndRefusesWhatIsNoSound) {
         {"fifo", specialFiles().fifo, 0, 0, false},
         {"link to /dev/zero", specialFiles().linkToZero, 0, 0, false},
         {"fifo as a range", specialFiles().fifo, 4, 100, false},
+        // Refused before decoding: the first would take 3 GiB, the others hold minutes of work.
+        {"wav claiming 3 GiB", lyingShort, 0, 0, false},
+        {"wav of 3 GiB", lyingLong, 0, 0, false},
+        {"mp3 of an hour", longMp3, 0, 0, false},
+        {"seven seconds of the same frames", shortMp3, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

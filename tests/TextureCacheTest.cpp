@@ -1,20 +1,43 @@
 // The texture cache: one load per path text, failures cached, pictures upright in a real window.
 #include "render/TextureCache.h"
 #include "render/Sprite.h"
+#include "support/CraftedFiles.h"
 #include "support/GlWindow.h"
 #include "support/SpecialFiles.h"
 
 #include <GL/gl.h>
+#include <IL/il.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+
+namespace {
+// What the cache handed DevIL's decoder last, and how often (ilLoadL is wrapped at link time).
+struct DecoderCalls {
+    int count = 0;
+    ILenum type = 0;
+    Bytes bytes;
+};
+DecoderCalls decoderCalls;
+} // namespace
+
+extern "C" ILboolean __real_ilLoadL(ILenum type, const void* lump, ILuint size);
+extern "C" ILboolean __wrap_ilLoadL(ILenum type, const void* lump, ILuint size) {
+    decoderCalls.count++;
+    decoderCalls.type = type;
+    const auto* bytes = static_cast<const unsigned char*>(lump);
+    decoderCalls.bytes.assign(bytes, bytes + size);
+    return __real_ilLoadL(type, lump, size);
+}
 
 namespace {
 
 // Each fixture path lives in its own buffer for the whole run, as the game's constants do.
 const std::string UPDOWN_PNG = fixturePath("img/updown.png");
 const std::string UPDOWN_JPG = fixturePath("img/updown.jpg");
-// The same picture as TGAs written by ImageMagick, whose header says which row comes first:
-// bottom first (the format's usual order, which a loader must turn over) and top first.
+// The same picture as TGAs written by ImageMagick, bottom row first and top row first: a format
+// DevIL decodes but the game does not ship, whose size no PNG or JPEG reader can tell.
 const std::string UPDOWN_TGA_BOTTOM_UP = fixturePath("img/updown-bottomup.tga");
 const std::string UPDOWN_TGA_TOP_DOWN = fixturePath("img/updown-topdown.tga");
 // Colour indices, which OpenGL cannot take as they are.
@@ -66,9 +89,11 @@ TEST_F(TextureCacheTest, UnloadablePicturesAreReportedOnceAndCached) {
 }
 
 // None of these may be opened by the decoder: a FIFO would block for good, /dev/zero never ends.
+// Pictures in other formats than PNG and JPEG are refused too: the check cannot read their size.
 TEST_F(TextureCacheTest, WhatIsNotARegularFileIsReportedAsUnloadable) {
     const SpecialFiles& special = specialFiles();
-    for (const std::string* path : {&special.folder, &special.fifo, &special.linkToZero}) {
+    for (const std::string* path : {&special.folder, &special.fifo, &special.linkToZero,
+                                    &UPDOWN_TGA_BOTTOM_UP, &UPDOWN_TGA_TOP_DOWN}) {
         ::testing::internal::CaptureStdout();
         Texture* texture = TextureCache::acquire(path->c_str());
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
@@ -95,6 +120,56 @@ TEST_F(TextureCacheTest, PicturesWiderOrTallerThan8192AreRefused) {
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
                   (c.loads ? "Loaded texture " : "Couldn't load texture ") + *c.path + "\n");
         EXPECT_EQ(static_cast<int>(texture->id) != -1, c.loads) << *c.path;
+    }
+}
+
+// Small files declaring huge pictures, however they hide the size: the header check refuses each
+// one before DevIL sees a byte of it, in far less than a second.
+TEST_F(TextureCacheTest, HugePicturesNeverReachTheDecoder) {
+    constexpr int RGBA = 6; // PNG colour type
+    static const struct {
+        const char* label;
+        std::string path;
+    } cases[] = {
+        {"65500 square jpeg behind a junk byte", writeTempFile(craftedJpeg(65500, 65500, 3, {0}))},
+        {"65500 square jpeg behind a stuffed zero",
+         writeTempFile(craftedJpeg(65500, 65500, 3, {0xff, 0}))},
+        {"65500 square jpeg behind an empty APP1",
+         writeTempFile(craftedJpeg(65500, 65500, 3, {0xff, 0xe1, 0, 0}))},
+        {"65500 square grey jpeg", writeTempFile(craftedJpeg(65500, 65500, 1, {0}))},
+        {"20000 square jpeg", writeTempFile(craftedJpeg(20000, 20000, 3))},
+        {"65535 square png", writeTempFile(craftedPng(65535, 65535))},
+        // Sides the renderer holds, but 192 MB and 128 MB of pixels.
+        {"8192 square colour jpeg", writeTempFile(craftedJpeg(8192, 8192, 3))},
+        {"4096 square 16-bit png", writeTempFile(craftedPng(4096, 4096, RGBA, 16))},
+    };
+    for (const auto& c : cases) {
+        decoderCalls = {};
+        ::testing::internal::CaptureStdout();
+        Texture* texture = TextureCache::acquire(c.path.c_str());
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Couldn't load texture " + c.path + "\n")
+            << c.label;
+        EXPECT_EQ(decoderCalls.count, 0) << c.label;
+        EXPECT_EQ(static_cast<int>(texture->id), -1) << c.label;
+    }
+}
+
+// What DevIL decodes is the buffer the check read, as the format the check found: the file is
+// not opened a second time, where it could have been swapped.
+TEST_F(TextureCacheTest, TheDecoderGetsTheCheckedBytes) {
+    static const std::string png = fixturePath("img/updown.png");
+    static const std::string smallJpeg = writeTempFile(craftedJpeg(16, 16, 3, {0}));
+    for (const std::string* path : {&png, &smallJpeg}) {
+        std::ifstream file(*path, std::ios::binary);
+        const Bytes content{std::istreambuf_iterator<char>(file), {}};
+        decoderCalls = {};
+        ::testing::internal::CaptureStdout();
+        TextureCache::acquire(path->c_str());
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Loaded texture " + *path + "\n");
+        EXPECT_EQ(decoderCalls.count, 1) << *path;
+        EXPECT_EQ(decoderCalls.type, path == &smallJpeg ? IL_JPG : IL_PNG) << *path;
+        EXPECT_EQ(decoderCalls.bytes, content) << *path;
     }
 }
 
@@ -154,8 +229,6 @@ TEST_F(TextureCacheTest, PicturesAreDrawnUprightAndUnmirrored) {
     const OrientationCase cases[] = {
         {&UPDOWN_PNG, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
         {&UPDOWN_JPG, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
-        {&UPDOWN_TGA_BOTTOM_UP, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
-        {&UPDOWN_TGA_TOP_DOWN, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
         {&UPDOWN_PALETTE_PNG, red, blue, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
         {&LEFTRIGHT_PNG, {-1, -1, -1, -1}, {-1, -1, -1, -1}, lime, yellow},
     };

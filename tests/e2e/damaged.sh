@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Damaged pictures and sounds: each file of img/ and sounds/ in turn missing, empty, cut short,
-# random bytes, a folder, a FIFO, a link to /dev/zero, or (pictures) a header declaring 65535 by
-# 65535 pixels. Every case starts the real game in a folder of its own with only that file
-# damaged, drives it to where the file is loaded and used, expects the console lines of a file
-# that cannot be loaded, and a game that plays on and ends on Esc with status 0. A sound cut
-# short is the one exception: its decoder keeps the whole part, and it plays.
+# random bytes, a folder, a FIFO, a link to /dev/zero, or a small file whose header claims a
+# huge picture (PNG: 65535 by 65535; JPEG: 65500 by 65500, behind a junk byte, a stuffed zero
+# or an empty APP1 segment, each of which the decoder skips on its way to the size), and for
+# sounds a WAV whose header claims 3 GiB of samples (in a sparse file that long, and in one of
+# 4 kB) or an MP3 of an hour in 3.6 MB. Every case
+# starts the real game in a folder of its own with only that file damaged, drives it to where
+# the file is loaded and used, expects the console lines of a file that cannot be loaded, and a
+# game that plays on and ends on Esc with status 0. A sound cut short is the one exception: its
+# decoder keeps the whole part, and it plays.
+# The table ends with hostile surroundings rather than files: a data folder planted where any
+# user may write (refused, with one line on stderr), --help and --version written into a full
+# disk (a write error and status 1), and the window destroyed or its connection killed by
+# another X client in play (the normal clean exit, status 0).
 # DAMAGED_ONLY=REGEX runs the matching cases only (e.g. "shot.png fifo"). DAMAGED_END=1 adds
 # the lose picture, which needs a lost game: about a minute of play per case. The win picture
 # is left out: only a won game shows it, which takes minutes of aimed play.
@@ -34,23 +42,8 @@ DAMAGES="missing empty truncated random folder fifo zero"
 # How long each stage may take to show the expected lines, in seconds.
 declare -A STAGE_LIMIT=([start]=20 [instructions]=20 [game]=30 [play]=40 [lose]=200)
 
-# A picture header declaring 65535 by 65535 pixels, in the picture's own format: a PNG's
-# signature, IHDR and IEND with their checksums, or a JPEG's frame and end markers.
-write_oversized() {
-    python3 - "$1" <<'EOF'
-import struct, sys, zlib
-path = sys.argv[1]
-def chunk(kind, data):
-    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-if path.endswith('.png'):
-    ihdr = struct.pack('>IIBBBBB', 65535, 65535, 8, 2, 0, 0, 0)
-    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IEND', b'')
-else:
-    frame = b'\xff\xc0\x00\x11\x08\xff\xff\xff\xff\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01'
-    data = b'\xff\xd8' + frame + b'\xff\xd9'
-open(path, 'wb').write(data)
-EOF
-}
+# The crafted files: small, so none is kept in the repository.
+CRAFT="$(dirname "$0")/craft.py"
 
 damage() {
     local file=$1 how=$2 size
@@ -63,7 +56,9 @@ damage() {
     folder) rm "$file" && mkdir "$file" ;;
     fifo) rm "$file" && mkfifo "$file" ;;
     zero) rm "$file" && ln -s /dev/zero "$file" ;;
-    oversized) write_oversized "$file" ;;
+    oversized) python3 "$CRAFT" png-oversized "$file" ;;
+    junk | stuffed | empty-app1) python3 "$CRAFT" "jpeg-$how" "$file" ;;
+    huge | lying) python3 "$CRAFT" "${file##*.}-$how" "$file" ;;
     esac
 }
 
@@ -179,15 +174,125 @@ run_case() {
     rm -rf "$dir"
 }
 
-# The table: every picture with every damage and the oversized header, every sound with every
-# damage, one line per case.
+# The game in play: Space twice, then Space held until the first blow shows the blowing face.
+# Prints nothing and returns 0 when it got there, or prints what went wrong.
+start_play() {
+    local dir=$1 limit=${STAGE_LIMIT[play]}
+    wait_for_line "splash.jpg" "$dir/stdout" "$limit" "$PLAY_PID" || { echo "no splash"; return 1; }
+    xdotool key space
+    wait_for_line "instructions.jpg" "$dir/stdout" "$limit" "$PLAY_PID" ||
+        { echo "no instructions"; return 1; }
+    xdotool key space
+    wait_for_line "evilcloud.png" "$dir/stdout" "$limit" "$PLAY_PID" || { echo "no game"; return 1; }
+    xdotool keydown space
+    wait_for_line "cloud_shoot.png" "$dir/stdout" "$limit" "$PLAY_PID" || { echo "no blow"; return 1; }
+}
+
+# Waits for the game to end and sets ENDED to its status, or to "still running" after the
+# deadline (and then ends it).
+await_end() {
+    local status=0
+    ENDED=0
+    for _ in $(seq 400); do kill -0 "$PLAY_PID" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$PLAY_PID" 2>/dev/null; then
+        kill -9 "$PLAY_PID"
+        ENDED="still running"
+    fi
+    wait "$PLAY_PID" || status=$?
+    [ "$ENDED" != 0 ] || ENDED=$status
+}
+
+# One hostile surrounding; prints nothing and returns 0 when the game handled it, or prints
+# what went wrong.
+run_setting() {
+    local how=$1 dir="$WORK/setting-$1" problem="" status window
+    mkdir -p "$dir"
+    case $how in
+    help-full | version-full)
+        status=0
+        "$GAME_BINARY" "--${how%-full}" >/dev/full 2>"$dir/stderr" || status=$?
+        [ "$status" = 1 ] || problem="exit status $status"
+        [ "$(cat "$dir/stderr")" = "fumora: write error: No space left on device" ] ||
+            problem="${problem:-stderr: $(cat "$dir/stderr")}"
+        ;;
+    planted-data)
+        # An install under a folder that is, like /tmp, sticky and writable by everyone; the
+        # data folder beside it was planted there, with a picture that would crash the game.
+        local sticky="$dir/sticky" planted
+        mkdir -p "$sticky" && chmod 1777 "$sticky"
+        planted="$sticky/share/games/fumora"
+        mkdir -p "$sticky/games" "$planted" "$dir/empty"
+        cp "$GAME_BINARY" "$sticky/games/fumora"
+        cp -r "$SOURCE_DIR/img" "$SOURCE_DIR/sounds" "$planted"
+        python3 "$CRAFT" jpeg-junk "$planted/img/splash.jpg"
+        (cd "$dir/empty" && exec "$sticky/games/fumora" >"$dir/stdout" 2>"$dir/stderr") &
+        PLAY_PID=$!
+        echo "$PLAY_PID" >>"$WORK/pids"
+        game_window >/dev/null || problem="no window"
+        wait_for_line "splash.jpg" "$dir/stdout" "${STAGE_LIMIT[start]}" "$PLAY_PID" ||
+            problem="${problem:-no splash line}"
+        local expected
+        expected="fumora: not using the data folder $(realpath "$planted"): $(realpath "$sticky") is writable by other users"
+        [ "$(head -n 1 "$dir/stderr")" = "$expected" ] ||
+            problem="${problem:-stderr: $(cat "$dir/stderr")}"
+        [ "$(readlink "/proc/$PLAY_PID/cwd")" != "$(realpath "$planted")" ] ||
+            problem="${problem:-the game went into the planted folder}"
+        kill -0 "$PLAY_PID" 2>/dev/null || problem="${problem:-the game ended early}"
+        xdotool key Escape
+        await_end
+        [ "$ENDED" = 0 ] || problem="${problem:-exit status $ENDED after Esc}"
+        ;;
+    windowclose | windowkill)
+        (cd "$SOURCE_DIR" && exec "$GAME_BINARY" >"$dir/stdout" 2>"$dir/stderr") &
+        PLAY_PID=$!
+        echo "$PLAY_PID" >>"$WORK/pids"
+        if ! window=$(game_window); then
+            problem="no window"
+        elif ! problem=$(start_play "$dir"); then
+            :
+        else
+            xdotool "$how" "$window"
+            await_end
+            [ "$ENDED" = 0 ] || problem="exit status $ENDED after $how"
+            ! grep -q "X Error\|X connection" "$dir/stderr" ||
+                problem="${problem:-X error on stderr}"
+        fi
+        xdotool keyup space
+        kill -9 "$PLAY_PID" 2>/dev/null || true
+        ;;
+    esac
+    if [ -n "$problem" ]; then
+        echo "$problem"
+        echo "--- game output:"
+        cat "$dir/stdout" 2>/dev/null || true
+        echo "--- game errors:"
+        tail -n 20 "$dir/stderr" 2>/dev/null || true
+        return 1
+    fi
+    rm -rf "$dir"
+}
+
+# The table: every picture with every damage and the huge headers of its format, every sound
+# with every damage, one line per case.
 cases() {
+    local huge
     while read -r file stage; do
-        for how in $DAMAGES oversized; do echo "img $file $stage $how"; done
+        case $file in
+        *.png) huge=oversized ;;
+        *.jpg) huge="junk stuffed empty-app1" ;;
+        esac
+        for how in $DAMAGES $huge; do echo "img $file $stage $how"; done
     done <<<"$PICTURES"
     while read -r file stage name word; do
-        for how in $DAMAGES; do echo "sounds $file $stage $how $name $word"; done
+        case $file in
+        *.wav) huge="huge lying" ;;
+        *.mp3) huge=huge ;;
+        esac
+        for how in $DAMAGES $huge; do echo "sounds $file $stage $how $name $word"; done
     done <<<"$SOUNDS"
+    for how in planted-data help-full version-full windowclose windowkill; do
+        echo "setting $how"
+    done
 }
 
 # Workers share the table, each on an X server of its own, so the held keys of one game never
@@ -199,7 +304,7 @@ total=$(wc -l <"$WORK/cases")
 trap 'xargs -r kill <"$WORK/pids" 2>/dev/null || true; cleanup' EXIT
 
 worker() {
-    local index=$1 line n=0
+    local index=$1 line n=0 runner
     start_xvfb 1024x768x24 >/dev/null 2>&1 || { echo "FAIL worker $index: no Xvfb"; return; }
     echo "$XVFB_PID" >>"$WORK/pids"
     for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
@@ -207,8 +312,10 @@ worker() {
     while read -r line; do
         n=$((n + 1))
         [ $(((n - 1) % workers)) -eq "$index" ] || continue
+        runner=run_case
+        [ "${line%% *}" = setting ] && runner=run_setting
         # shellcheck disable=SC2086
-        if report=$(run_case $line 2>&1); then
+        if report=$($runner ${line#setting } 2>&1); then
             echo "ok $line"
         else
             echo "FAIL $line: $report"

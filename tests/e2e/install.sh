@@ -26,12 +26,18 @@ expect_splash_run() {
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
 }
 
+# The game trusts an installed data folder only where no other user can write to it or to a
+# folder above it, which rules out the temporary folder under /tmp: the prefix goes into a
+# private folder in the build folder instead.
 echo "-- installed, started from an empty folder" >&2
-cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >"$WORK/install.log" ||
+PREFIX=$(mktemp -d "$BUILD_DIR/install-test-XXXXXX")
+trap 'rm -rf "$PREFIX"; cleanup' EXIT
+chmod 755 "$PREFIX"
+cmake --install "$BUILD_DIR" --prefix "$PREFIX" >"$WORK/install.log" ||
     fail "cmake --install: $(cat "$WORK/install.log")"
-GAME_BINARY=$WORK/prefix/games/fumora
+GAME_BINARY=$PREFIX/games/fumora
 start_game "$WORK/empty"
-expect_splash_run "$WORK/prefix/share/games/fumora"
+expect_splash_run "$PREFIX/share/games/fumora"
 xdotool key space
 sleep 0.4
 xdotool key space

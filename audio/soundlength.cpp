@@ -1,0 +1,113 @@
+// Upper bounds on a sound's length from its WAV chunks or its MP3 frame headers.
+#include "audio/soundlength.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+constexpr std::size_t RIFF_HEADER = 12;  // "RIFF", the size, "WAVE"
+constexpr std::size_t CHUNK_HEADER = 8;  // the name and the size
+constexpr std::size_t FORMAT_CHUNK = 16; // the part of the format chunk read here
+// Fewer bits a sample than any WAV coding SDL reads (4-bit ADPCM) are counted as that many.
+constexpr unsigned FEWEST_BITS = 4;
+
+constexpr std::size_t MP3_HEADER = 4;
+constexpr std::size_t ID3_HEADER = 10;
+// Sample rates by the header's rate index, for MPEG-1; MPEG-2 halves them, MPEG-2.5 quarters.
+constexpr unsigned MPEG1_RATES[] = {44100, 48000, 32000};
+// Version bits (0 is MPEG-2.5, 1 reserved) and layer bits (1 is layer III, 0 reserved).
+constexpr unsigned MPEG_1 = 3;
+constexpr unsigned MPEG_2 = 2;
+constexpr unsigned LAYER_2 = 2;
+constexpr unsigned LAYER_1 = 3;
+
+std::uint32_t littleEndian(const unsigned char* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
+// The chunks after the RIFF header, as SDL walks them: the format chunk first, then the data
+// chunk after it; the data's claimed size counts, not what follows it.
+double wavSeconds(const unsigned char* bytes, std::size_t size) {
+    const unsigned char* format = nullptr;
+    std::size_t at = RIFF_HEADER;
+    while (size - at >= CHUNK_HEADER) {
+        const unsigned char* chunk = bytes + at;
+        const std::uint64_t length = littleEndian(chunk + 4, 4);
+        if (format == nullptr && std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (length < FORMAT_CHUNK || size - at - CHUNK_HEADER < FORMAT_CHUNK) {
+                return -1;
+            }
+            format = chunk + CHUNK_HEADER;
+        } else if (format != nullptr && std::memcmp(chunk, "data", 4) == 0) {
+            const unsigned channels = littleEndian(format + 2, 2);
+            const unsigned rate = littleEndian(format + 4, 4);
+            const unsigned bits = littleEndian(format + 14, 2);
+            if (channels == 0 || rate == 0) {
+                return -1;
+            }
+            const double frames = static_cast<double>(length) * 8.0 /
+                                  (channels * (bits < FEWEST_BITS ? FEWEST_BITS : bits));
+            return frames / rate;
+        }
+        // Chunks are padded to an even length.
+        const std::uint64_t next = at + CHUNK_HEADER + length + (length & 1);
+        if (next > size) {
+            return -1;
+        }
+        at = static_cast<std::size_t>(next);
+    }
+    return -1;
+}
+
+// Seconds of one MPEG audio frame whose header starts at bytes, or 0 where none does.
+double frameSeconds(const unsigned char* bytes) {
+    if (bytes[0] != 0xff || (bytes[1] & 0xe0) != 0xe0) {
+        return 0;
+    }
+    const unsigned version = (bytes[1] >> 3) & 3;
+    const unsigned layer = (bytes[1] >> 1) & 3;
+    const unsigned bitrate = bytes[2] >> 4;
+    const unsigned rateIndex = (bytes[2] >> 2) & 3;
+    // Reserved values; a free bit rate (index 0) is a frame like any other.
+    if (version == 1 || layer == 0 || bitrate == 15 || rateIndex == 3) {
+        return 0;
+    }
+    const unsigned rate = MPEG1_RATES[rateIndex] >> (version == MPEG_1   ? 0
+                                                     : version == MPEG_2 ? 1
+                                                                         : 2);
+    const unsigned samples = layer == LAYER_1                        ? 384
+                             : layer == LAYER_2 || version == MPEG_1 ? 1152
+                                                                     : 576;
+    return static_cast<double>(samples) / rate;
+}
+
+bool looksLikeMp3(const unsigned char* bytes, std::size_t size) {
+    return (size >= ID3_HEADER && std::memcmp(bytes, "ID3", 3) == 0) ||
+           (size >= MP3_HEADER && frameSeconds(bytes) > 0);
+}
+
+// Every position that holds a frame header counts, also those inside a tag or a frame: a
+// decoder reads each frame it plays from a header of its own, so it can play no more.
+double mp3Seconds(const unsigned char* bytes, std::size_t size) {
+    double seconds = 0;
+    for (std::size_t at = 0; at + MP3_HEADER <= size; ++at) {
+        seconds += frameSeconds(bytes + at);
+    }
+    return seconds;
+}
+} // namespace
+
+double longestPlay(const unsigned char* bytes, std::size_t size) {
+    if (size >= RIFF_HEADER && std::memcmp(bytes, "RIFF", 4) == 0 &&
+        std::memcmp(bytes + 8, "WAVE", 4) == 0) {
+        return wavSeconds(bytes, size);
+    }
+    if (looksLikeMp3(bytes, size)) {
+        return mp3Seconds(bytes, size);
+    }
+    return -1;
+}
