@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::FILE* out = std::fopen(argv[2], "wb");
-    const bool written = out != nullptr && std::fwrite(chunk->abuf, 1, chunk->alen, out) == chunk->alen;
+    const bool written =
+        out != nullptr && std::fwrite(chunk->abuf, 1, chunk->alen, out) == chunk->alen;
     const bool closed = out != nullptr && std::fclose(out) == 0;
     Mix_FreeChunk(chunk);
     Mix_CloseAudio();
