@@ -25,7 +25,7 @@ TAU = 2.0 * math.pi
 # held blows every 0.34 s, and a blow, the tail of the one before, a hit's "good" and a "hurt"
 # can all sound at once. Their peaks added up stay below full scale, and the blows' steady layer
 # sits a few LU over the music rather than burying it.
-PEAK_DBFS = {"blow2": -10.0, "hurt": -10.0, "good": -11.0, "levelstart": -9.0}
+PEAK_DBFS = {"blow2": -11.0, "hurt": -10.0, "good": -11.0, "levelstart": -9.0}
 
 
 def midi_hz(note):
@@ -309,7 +309,7 @@ def v_mallet(t, f, length):
     # carry the tune up into 1-5 kHz, where it cuts through the effects, and a woody tick
     return gate(t, 0.004, length, 0.12) * (
         math.exp(-t * 3.2) * math.sin(TAU * f * t)
-        + 0.5 * math.exp(-t * 5.0) * math.sin(TAU * 4.0 * f * t)
+        + 0.7 * math.exp(-t * 5.0) * math.sin(TAU * 4.0 * f * t)
         + 0.12 * math.exp(-t * 30.0) * math.sin(TAU * 9.2 * f * t))
 
 
@@ -325,11 +325,12 @@ def v_lead(t, f, length):
 
 
 def v_flute(t, f, length):
-    # a soft flute: nearly a sine, with a gentle vibrato that grows on long notes
+    # a soft flute: a sine with a breath of overtones, and a gentle vibrato that grows on long
+    # notes
     vibrato = 0.005 * f / 5.2 * smooth((t - 0.15) / 0.3)  # 0.5 % deep, as a phase swing
     p = TAU * f * t + vibrato * math.sin(TAU * 5.2 * t)
     return gate(t, 0.04, length, 0.15) * (0.9 + 0.1 * math.exp(-t * 4.0)) * (
-        math.sin(p) + 0.18 * math.sin(2 * p) + 0.06 * math.sin(3 * p))
+        math.sin(p) + 0.3 * math.sin(2 * p) + 0.15 * math.sin(3 * p) + 0.08 * math.sin(4 * p))
 
 
 def v_glock(t, f, length):
