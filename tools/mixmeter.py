@@ -24,8 +24,11 @@ import numpy as np
 
 RATE = 44100
 FULL_SCALE = 32767
-# A sample at or beyond this is at full scale; a hard-clipped sum sits exactly on it.
 EFFECTS_OVER_MUSIC_LU = (3.0, 6.0)
+# The game's output limiter (fsoundLimit in audio/fsound.cpp): unchanged up to the threshold,
+# bent towards the ceiling above it.
+LIMIT_THRESHOLD = 23197
+LIMIT_CEILING = 32766
 
 
 def read_pcm(path):
@@ -138,12 +141,19 @@ def main():
     span = slice(max(first, start), last)
 
     full = int(np.count_nonzero(np.abs(mix) >= FULL_SCALE))
+    # The sum the limiter was given, where it bent it (its curve undone).
+    size = np.abs(mix)
+    over = size > LIMIT_THRESHOLD
+    room = LIMIT_CEILING - LIMIT_THRESHOLD
+    bent = np.clip((size[over] - LIMIT_THRESHOLD) / room, 0.0, 0.999999)
+    unlimited = max(size.max(), (LIMIT_THRESHOLD + room * np.arctanh(bent)).max(initial=0.0))
     pm, pe, px = weighted_power(music[span]), weighted_power(effects[span]), weighted_power(mix[span])
     music_lufs, effects_lufs, mix_lufs = integrated(pm), integrated(pe), integrated(px)
     short_mix, _ = block_loudness(px, 3 * RATE, RATE // 2)
     print(f"recorded {len(mix) / RATE:.1f} s, music from {start / RATE:.2f} s, "
           f"effects over {(span.stop - span.start) / RATE:.1f} s")
-    print(f"full-scale samples {full}")
+    print(f"full-scale samples {full}; above the limiter's threshold {int(over.sum())}, "
+          f"the sum there up to {db(unlimited):.1f} dBFS")
     print(f"peak: mix {db(np.abs(mix).max()):.1f} dBFS, music {db(np.abs(music).max()):.1f}, "
           f"effects (the mix less the music) {db(np.abs(effects).max()):.1f}")
     print(f"loudness: music {music_lufs:.1f} LUFS, effects {effects_lufs:.1f}, "
