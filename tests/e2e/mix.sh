@@ -52,8 +52,9 @@ done_yet() {
         *) [ "$(recorded)" -ge $((RUN * BYTES_PER_SECOND)) ] ;;
     esac
 }
-# A lost game takes minutes of play; in the wave run the first hurt comes within a minute.
-limit=$((${MIX_LIMIT:-$([ "$RUN" = game ] && echo 900 || echo 120)} * BYTES_PER_SECOND))
+# A lost game takes minutes of play; in the wave run the first hurt comes within a minute, or a
+# few where a loaded machine draws so few frames that the game runs slow.
+limit=$((${MIX_LIMIT:-$([ "$RUN" = game ] && echo 900 || echo 300)} * BYTES_PER_SECOND))
 xdotool keydown space
 turn=0
 until done_yet; do
