@@ -561,6 +561,31 @@ TEST_F(DiskOutputTest, LoudPlaysAtOnceStayBelowFullScale) {
     EXPECT_GT(loudest, 28000) << "the plays did not add up";
 }
 
+// The plays' samples are summed outside SDL_mixer's own mixing, at the volumes it would give
+// them: a channel's, a chunk's and the master volume (a mute through any of them must hold).
+TEST_F(DiskOutputTest, MixerVolumesStillApply) {
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    struct Case {
+        int master, channel;
+        int lowest, highest; // the tone's peak is about 16384
+    };
+    for (const Case& c : {Case{128, 64, 7800, 8400}, Case{64, 128, 7800, 8400},
+                          Case{64, 64, 3800, 4300}, Case{0, 128, 0, 0}}) {
+        Mix_MasterVolume(c.master);
+        Mix_Volume(-1, c.channel);
+        const long before = writtenAfter(0) & ~3L;
+        ASSERT_GT(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
+        const std::vector<int16_t> out = samplesOnceWritten(outputPath, before, 44100);
+        int loudest = 0;
+        for (const int16_t x : out)
+            loudest = std::max(loudest, std::abs(static_cast<int>(x)));
+        EXPECT_GE(loudest, c.lowest) << "master " << c.master << ", channel " << c.channel;
+        EXPECT_LE(loudest, c.highest) << "master " << c.master << ", channel " << c.channel;
+    }
+    Mix_MasterVolume(MIX_MAX_VOLUME);
+}
+
 TEST_F(DiskOutputTest, AStoppedLoopStopsReachingTheOutput) {
     const int handle = FSOUND_PlaySound(
         FSOUND_FREE, FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_NORMAL, 0, 0));
