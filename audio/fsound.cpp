@@ -234,7 +234,12 @@ int sumUsed = 0; // the largest of sumFilled
 // volume the mixer would give it, and leaves silence for the mixer to add.
 void capturePlay(int channel, void* stream, int bytes, void*) {
     const int count = bytes / static_cast<int>(sizeof(int16_t));
-    if (channel < 0 || channel >= MAX_CHANNELS || sumFilled[channel] + count > MAX_SUM_SAMPLES) {
+    if (channel < 0 || channel >= MAX_CHANNELS) {
+        return;
+    }
+    if (sumFilled[channel] + count > MAX_SUM_SAMPLES) {
+        // The rest of this channel's buffer goes straight into the mix, where it belongs.
+        sumFilled[channel] = MAX_SUM_SAMPLES;
         return;
     }
     const int from = sumFilled[channel];
