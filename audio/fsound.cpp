@@ -7,6 +7,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <dlfcn.h>
 #include <iterator>
 #include <string>
@@ -40,6 +43,17 @@ constexpr const char* FILE_DRIVER = "disk";
 // any decoding, since a small file can claim a long sound.
 constexpr std::size_t LARGEST_SOUND_FILE = std::size_t{64} << 20; // bytes
 constexpr double LONGEST_SOUND = 600.0;                           // seconds
+
+// The soft limiter on the mixed output: sums up to LIMIT_THRESHOLD in size pass unchanged (every
+// sound on its own stays below it); above it they bend smoothly towards LIMIT_CEILING, one step
+// short of full scale, and never reach it.
+constexpr int LIMIT_THRESHOLD = 23197; // -3 dBFS
+constexpr int LIMIT_CEILING = 32766;
+// Samples of the plays' sum per mixing buffer that the limiter can take; a device that asks for
+// more in one go gets the rest of it mixed as SDL_mixer mixes, without the limiter.
+constexpr int MAX_SUM_SAMPLES = 16 * BUFFER_FRAMES * OUTPUT_CHANNELS;
+// SDL_mixer's full volume, of a channel, of a chunk and of everything.
+constexpr int FULL_VOLUME = MIX_MAX_VOLUME;
 } // namespace
 
 namespace {
@@ -62,7 +76,13 @@ namespace {
     X(Mix_HaltChannel)                                                                             \
     X(Mix_Playing)                                                                                 \
     X(Mix_FreeChunk)                                                                               \
-    X(Mix_CloseAudio)
+    X(Mix_CloseAudio)                                                                              \
+    X(Mix_SetPostMix)                                                                              \
+    X(Mix_RegisterEffect)                                                                          \
+    X(Mix_UnregisterEffect)                                                                        \
+    X(Mix_GetChunk)                                                                                \
+    X(Mix_Volume)                                                                                  \
+    X(Mix_MasterVolume)
 
 struct SdlCalls {
 #define FSOUND_DECLARE(name) decltype(&::name) name;
@@ -199,6 +219,57 @@ bool openOutputOn(const char* outputs, int mixrate) {
     return opened;
 }
 
+// The mixer adds each channel's samples to its output with a clamp to 16 bits, so two loud plays
+// at once would be cut flat before anything after the mix sees them. Instead, each play's samples
+// are taken on their way into the mix and added up here at full size; the post-mix hook then adds
+// what reached the output directly (only a play's first buffer, before its capture starts) and
+// sends the sum through the limiter. All of this runs on the audio thread, inside the mixer's
+// callback.
+int32_t playSum[MAX_SUM_SAMPLES] = {};
+// Samples of this buffer each channel has added to playSum so far: a channel's pieces (a one-shot
+// that ends, a loop that starts over) come one after the other from the start of the buffer.
+int sumFilled[MAX_CHANNELS] = {};
+int sumUsed = 0; // the largest of sumFilled
+
+// The mixer's effect hook on a playing channel: adds the channel's next piece to playSum at the
+// volume the mixer would give it, and leaves silence for the mixer to add.
+void capturePlay(int channel, void* stream, int bytes, void*) {
+    const int count = bytes / static_cast<int>(sizeof(int16_t));
+    if (channel < 0 || channel >= MAX_CHANNELS) {
+        return;
+    }
+    if (sumFilled[channel] + count > MAX_SUM_SAMPLES) {
+        // The rest of this channel's buffer goes straight into the mix, where it belongs.
+        sumFilled[channel] = MAX_SUM_SAMPLES;
+        return;
+    }
+    const int from = sumFilled[channel];
+    const Mix_Chunk* chunk = sdl.Mix_GetChunk(channel);
+    const int volume = chunk == nullptr ? FULL_VOLUME
+                                        : sdl.Mix_MasterVolume(-1) *
+                                              (sdl.Mix_Volume(channel, -1) * chunk->volume) /
+                                              (FULL_VOLUME * FULL_VOLUME);
+    auto* samples = static_cast<int16_t*>(stream);
+    for (int i = 0; i < count; ++i) {
+        playSum[from + i] += samples[i] * volume / FULL_VOLUME;
+    }
+    std::memset(stream, 0, static_cast<size_t>(count) * sizeof(int16_t));
+    sumFilled[channel] = from + count;
+    sumUsed = std::max(sumUsed, from + count);
+}
+
+// The mixer's post-mix hook: the whole sum through the limiter, into the output.
+void limitMix(void*, Uint8* stream, int bytes) {
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const int count = std::min(bytes / static_cast<int>(sizeof(int16_t)), MAX_SUM_SAMPLES);
+    for (int i = 0; i < count; ++i) {
+        out[i] = fsoundLimit(static_cast<int32_t>(out[i]) + playSum[i]);
+    }
+    std::fill(playSum, playSum + sumUsed, 0);
+    std::fill(sumFilled, sumFilled + MAX_CHANNELS, 0);
+    sumUsed = 0;
+}
+
 // Decodes a sound stored in bytes [offset, offset + length) of a file read whole; length 0 runs
 // to the end. Only what its headers say plays at most LONGEST_SOUND is decoded.
 Mix_Chunk* decodeRange(const std::vector<unsigned char>& bytes, int offset, int length) {
@@ -244,6 +315,7 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
     }
     audioOpen = true;
     channelCount = sdl.Mix_AllocateChannels(std::clamp(maxsoftwarechannels, 0, MAX_CHANNELS));
+    sdl.Mix_SetPostMix(limitMix, nullptr);
     return true;
 }
 
@@ -277,6 +349,9 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
     if (started < 0) {
         return NO_PLAY; // no free channel
     }
+    // The mixer drops a channel's effects when its play ends, so each play is captured anew.
+    sdl.Mix_UnregisterEffect(started, capturePlay);
+    sdl.Mix_RegisterEffect(started, capturePlay, nullptr, nullptr);
     const int serial = nextSerial;
     nextSerial = serial == MAX_SERIAL ? 1 : serial + 1;
     playSerials[started] = serial;
@@ -303,6 +378,7 @@ void FSOUND_Close() {
         delete sample;
     }
     if (audioOpen) {
+        sdl.Mix_SetPostMix(nullptr, nullptr);
         sdl.Mix_CloseAudio();
         sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioOpen = false;
@@ -317,4 +393,16 @@ int fsoundMixerChannel(int handle) {
     }
     const int channel = handle & CHANNEL_MASK;
     return channel < channelCount ? channel : -1;
+}
+
+int16_t fsoundLimit(int32_t sum) {
+    const int64_t size = std::abs(static_cast<int64_t>(sum));
+    if (size <= LIMIT_THRESHOLD) {
+        return static_cast<int16_t>(sum);
+    }
+    // tanh starts with slope 1, so the curve leaves the straight line without a corner.
+    constexpr double room = LIMIT_CEILING - LIMIT_THRESHOLD;
+    const double bent = LIMIT_THRESHOLD + room * std::tanh((size - LIMIT_THRESHOLD) / room);
+    const auto limited = static_cast<int16_t>(std::min<double>(std::floor(bent), LIMIT_CEILING));
+    return sum < 0 ? static_cast<int16_t>(-limited) : limited;
 }

@@ -1,6 +1,8 @@
 // The game's sound library: six calls to load samples and start and stop plays, over SDL_mixer.
 #pragma once
 
+#include <cstdint>
+
 // One decoded sound and its loop mode; made by FSOUND_Sample_Load, freed by FSOUND_Close.
 struct FSOUND_SAMPLE;
 
@@ -24,7 +26,8 @@ void FSOUND_SetMinHardwareChannels(int channels);
 // Opens audio output at `mixrate` Hz with `maxsoftwarechannels` channels (at most 4096).
 // SDL_AUDIODRIVER, when set, names the output to try first; otherwise SDL's own order is tried,
 // leaving out ALSA without a sound card. Falls back to a silent output when no sound device
-// opens, so loads and plays still work.
+// opens, so loads and plays still work. Everything played is mixed at full size and goes out
+// through fsoundLimit below, so loud plays at once never clip.
 // Calling it again closes the library first, freeing every sample. `flags` is unused.
 bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags);
 
@@ -51,3 +54,9 @@ void FSOUND_Close();
 // The mixer channel a play handle was started on, whether or not it still sounds; -1 for 0,
 // -1 and any other value that no play returns on the channels open now.
 int fsoundMixerChannel(int handle);
+
+// The soft limiter every output sample goes through: `sum` is the full-size sum of what all the
+// plays add at that sample. A sum of -3 dBFS (23197) or less in size comes out unchanged, so a
+// sound on its own plays exactly as decoded; a larger one is bent smoothly and monotonically
+// towards 32766 and never reaches full scale, however large.
+int16_t fsoundLimit(int32_t sum);

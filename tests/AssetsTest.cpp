@@ -535,11 +535,219 @@ TEST(Music, IsStereo) {
 INSTANTIATE_TEST_SUITE_P(Assets, SoundTest, ::testing::ValuesIn(kSounds), caseName<SoundCase>);
 INSTANTIATE_TEST_SUITE_P(Assets, EffectTest, ::testing::ValuesIn(effects()), caseName<SoundCase>);
 
-// The tune sits under the effects: its peak stays at least 2 dB below the
-// quietest of them. It is not lost under them either: over its whole length it
-// is no more than 10 dB quieter (RMS) than the softest effect.
-TEST(SoundMix, MusicSitsUnderTheEffectsWithoutDisappearing) {
-    int musicPeak = 0, quietestEffectPeak = 32767;
+// A second-order filter section (direct form I), coefficients normalised to a0 = 1.
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double step(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        return y;
+    }
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Butterworth-tuned high- and low-pass sections (the audio EQ cookbook's), for band energies.
+Biquad highPass(double hz) {
+    const double w = 2 * kPi * hz / kRate, alpha = std::sin(w) / (2 * std::sqrt(0.5));
+    const double c = std::cos(w), a0 = 1 + alpha;
+    return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+}
+Biquad lowPass(double hz) {
+    const double w = 2 * kPi * hz / kRate, alpha = std::sin(w) / (2 * std::sqrt(0.5));
+    const double c = std::cos(w), a0 = 1 + alpha;
+    return {(1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+}
+
+// The K-weighting of loudness meters (ITU-R BS.1770): a +4 dB shelf above about 1.7 kHz and a
+// high-pass near 38 Hz, designed for this rate (the standard gives them for 48 kHz).
+std::vector<Biquad> kWeighting() {
+    double k = std::tan(kPi * 1681.974450955533 / kRate);
+    const double q = 0.7071752369554196, vh = std::pow(10.0, 3.999843853973347 / 20);
+    const double vb = std::pow(vh, 0.4996667741545416);
+    double a0 = 1 + k / q + k * k;
+    const Biquad shelf{(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0,
+                       (vh - vb * k / q + k * k) / a0, 2 * (k * k - 1) / a0,
+                       (1 - k / q + k * k) / a0};
+    k = std::tan(kPi * 38.13547087602444 / kRate);
+    const double q2 = 0.5003270373238773;
+    a0 = 1 + k / q2 + k * k;
+    const Biquad highPass38{1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / q2 + k * k) / a0};
+    return {shelf, highPass38};
+}
+
+// Interleaved stereo through filter sections in turn, each channel on its own; returns the
+// filtered signal's power per frame, summed over the channels (full scale = 1).
+std::vector<double> powerThrough(const std::vector<Sint16>& samples,
+                                 const std::vector<Biquad>& sections) {
+    std::vector<double> power(samples.size() / 2, 0.0);
+    for (int ch = 0; ch < 2; ++ch) {
+        std::vector<Biquad> chain = sections;
+        for (size_t i = 0; i < power.size(); ++i) {
+            double y = samples[2 * i + ch] / 32768.0;
+            for (Biquad& b : chain)
+                y = b.step(y);
+            power[i] += y * y;
+        }
+    }
+    return power;
+}
+
+double lufs(double meanPower) {
+    return -0.691 + 10 * std::log10(std::max(meanPower, 1e-20));
+}
+
+// Loudness of blocks of `block` frames, one every `hop`, the signal taken as a loop.
+std::vector<double> blockLoudness(const std::vector<double>& power, size_t block, size_t hop) {
+    std::vector<double> out;
+    double sum = 0;
+    for (size_t i = 0; i < block; ++i)
+        sum += power[i % power.size()];
+    for (size_t start = 0; start < power.size(); start += hop) {
+        out.push_back(lufs(sum / block));
+        for (size_t i = start; i < start + hop; ++i)
+            sum += power[(i + block) % power.size()] - power[i % power.size()];
+    }
+    return out;
+}
+
+// Gated integrated loudness (LUFS) of a stretch: 400 ms blocks every 100 ms, gated at -70 LUFS
+// and 10 LU under the mean of what passes.
+double integratedLoudness(const std::vector<double>& power) {
+    std::vector<double> blocks = blockLoudness(power, kRate * 4 / 10, kRate / 10);
+    auto meanOf = [](const std::vector<double>& l, double gate) {
+        double e = 0;
+        int n = 0;
+        for (double v : l)
+            if (v > gate)
+                e += std::pow(10.0, (v + 0.691) / 10), ++n;
+        return n == 0 ? -INFINITY : lufs(e / n);
+    };
+    return meanOf(blocks, meanOf(blocks, -70.0) - 10.0);
+}
+
+std::vector<double> slice(const std::vector<double>& v, size_t from, size_t to) {
+    return {v.begin() + static_cast<std::ptrdiff_t>(from),
+            v.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
+constexpr size_t kBarFrames = 2 * kRate;
+// The form (see assets/sound/synth.py): A, B, A' and a bridge, in bars.
+constexpr size_t kA = 0, kB = 16, kA2 = 32, kBridge = 48, kEnd = 56;
+
+// What the music is measured on, decoded once.
+class MusicForm : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { music = decodeWithMixer("sounds/happydays.mp3"); }
+    void SetUp() override { ASSERT_EQ(music.size(), 2 * kEnd * kBarFrames); }
+    static std::vector<Sint16> music;
+};
+std::vector<Sint16> MusicForm::music;
+
+// A' comes back over A's chords with a new lead, rhythm and drums: as a waveform it is far from
+// a copy of A (a copy scores 1, a copy under a new melody about 0.9).
+TEST_F(MusicForm, TheRepeatIsARealVariation) {
+    double cross = 0, a = 0, a2 = 0;
+    for (size_t f = 0; f < (kB - kA) * kBarFrames; ++f) {
+        const double x = music[2 * (kA * kBarFrames + f)] + music[2 * (kA * kBarFrames + f) + 1];
+        const double y = music[2 * (kA2 * kBarFrames + f)] + music[2 * (kA2 * kBarFrames + f) + 1];
+        cross += x * y, a += x * x, a2 += y * y;
+    }
+    EXPECT_LT(cross / std::sqrt(a * a2), 0.5);
+}
+
+// The sections have their own energy: the loudness range (EBU's: 3 s loudness, gated at -70 LUFS
+// and 20 LU under the mean, from its 10th to its 95th percentile) is 4 to 8 LU, and the full A'
+// is louder than A, A louder than B and B than the quiet bridge.
+TEST_F(MusicForm, SectionsDifferInLoudness) {
+    const std::vector<double> power = powerThrough(music, kWeighting());
+    std::vector<double> shortTerm = blockLoudness(power, 3 * kRate, kRate / 10);
+    double e = 0;
+    int n = 0;
+    for (double v : shortTerm)
+        if (v > -70)
+            e += std::pow(10.0, (v + 0.691) / 10), ++n;
+    const double gate = lufs(e / n) - 20;
+    shortTerm.erase(
+        std::remove_if(shortTerm.begin(), shortTerm.end(), [&](double v) { return v <= gate; }),
+        shortTerm.end());
+    std::sort(shortTerm.begin(), shortTerm.end());
+    auto percentile = [&](double p) {
+        return shortTerm[static_cast<size_t>(p / 100 * (shortTerm.size() - 1))];
+    };
+    const double range = percentile(95) - percentile(10);
+    EXPECT_GE(range, 4.0);
+    EXPECT_LE(range, 8.0);
+    auto section = [&](size_t from, size_t to) {
+        return integratedLoudness(slice(power, from * kBarFrames, to * kBarFrames));
+    };
+    const double a = section(kA, kB), b = section(kB, kA2), a2 = section(kA2, kBridge),
+                 bridge = section(kBridge, kEnd);
+    EXPECT_GT(a2, a + 1);
+    EXPECT_GT(a, b + 1);
+    EXPECT_GT(b, bridge + 1);
+}
+
+// Enough of the tune sits in 1-5 kHz, where the ear is keenest, for it to cut through the blows
+// during play: 5 % of its energy, and not all of that in the octave just above 1 kHz (a tune
+// whose melody and chords all sit below 2 kHz keeps only about 1 % in 2-5 kHz and turns to a
+// murmur under the effects).
+TEST_F(MusicForm, CarriesEnergyBetweenOneAndFiveKilohertz) {
+    auto energy = [&](std::vector<Biquad> sections) {
+        double e = 0;
+        for (double p : powerThrough(music, sections))
+            e += p;
+        return e;
+    };
+    const double all = energy({});
+    EXPECT_GE(energy({highPass(1000), highPass(1000), lowPass(5000), lowPass(5000)}) / all, 0.05);
+    EXPECT_GE(energy({highPass(2000), highPass(2000), lowPass(5000), lowPass(5000)}) / all, 0.025);
+}
+
+// The effects at once where play piles them up: a blow, the tail of the blow before it (Space
+// held blows every 0.34 s), a hit's chime and a hurt. Their peaks added up stay below full
+// scale, so headroom, not the output's limiter, carries the likely overlaps.
+TEST(SoundMix, OverlappingEffectsPeakBelowFullScale) {
+    const std::vector<Sint16> blow = decodeWithMixer("sounds/blow2.wav");
+    ASSERT_FALSE(blow.empty());
+    const size_t between = 2 * static_cast<size_t>(0.34 * kRate);
+    int twoBlows = 0;
+    for (size_t i = 0; i < blow.size() + between; ++i) {
+        const int a = i < blow.size() ? blow[i] : 0;
+        const int b = i >= between && i - between < blow.size() ? blow[i - between] : 0;
+        twoBlows = std::max(twoBlows, std::abs(a + b));
+    }
+    const int total = twoBlows + peakOf(decodeWithMixer("sounds/good.wav")) +
+                      peakOf(decodeWithMixer("sounds/hurt.wav"));
+    EXPECT_LT(total, 32767);
+}
+
+// The blows' steady layer while Space is held sits 3 to 6 LU over the music (over its A, where
+// a game begins, and over the whole loop): the effects stand out and the tune is still heard.
+TEST(SoundMix, BlowsSitAFewLoudnessUnitsOverTheMusic) {
+    const std::vector<Sint16> blow = decodeWithMixer("sounds/blow2.wav");
+    const std::vector<Sint16> music = decodeWithMixer("sounds/happydays.mp3");
+    ASSERT_FALSE(blow.empty());
+    ASSERT_GE(music.size(), 2 * kB * kBarFrames);
+    // Thirty seconds of a blow every 0.34 s.
+    std::vector<Sint16> layer(2 * 30 * kRate, 0);
+    for (size_t start = 0; start < layer.size(); start += 2 * static_cast<size_t>(0.34 * kRate))
+        for (size_t i = 0; i < blow.size() && start + i < layer.size(); ++i)
+            layer[start + i] = static_cast<Sint16>(layer[start + i] + blow[i]);
+    const double blows = integratedLoudness(powerThrough(layer, kWeighting()));
+    const std::vector<double> power = powerThrough(music, kWeighting());
+    for (const auto& [what, loudness] :
+         {std::pair{"A", integratedLoudness(slice(power, 0, kB * kBarFrames))},
+          std::pair{"the whole loop", integratedLoudness(power)}}) {
+        EXPECT_GE(blows - loudness, 3.0) << what;
+        EXPECT_LE(blows - loudness, 6.0) << what;
+    }
+}
+
+// The tune is not lost under the effects either: over its whole length it is no more than
+// 10 dB quieter (RMS) than the softest effect.
+TEST(SoundMix, MusicIsNotLostUnderTheEffects) {
     double musicRms = 0, softestEffectRms = 32767;
     for (const SoundCase& c : kSounds) {
         const std::vector<Sint16> samples = decodeWithMixer(c.file);
@@ -548,17 +756,11 @@ TEST(SoundMix, MusicSitsUnderTheEffectsWithoutDisappearing) {
         for (Sint16 v : samples)
             energy += static_cast<double>(v) * v;
         const double rms = std::sqrt(energy / samples.size());
-        const int p = peakOf(samples);
-        if (c.music) {
-            musicPeak = std::max(musicPeak, p);
+        if (c.music)
             musicRms = rms;
-        } else {
-            quietestEffectPeak = std::min(quietestEffectPeak, p);
+        else
             softestEffectRms = std::min(softestEffectRms, rms);
-        }
     }
-    ASSERT_GT(musicPeak, 0);
-    EXPECT_LT(20.0 * std::log10(static_cast<double>(musicPeak) / quietestEffectPeak), -2.0);
     EXPECT_GT(20.0 * std::log10(musicRms / softestEffectRms), -10.0);
 }
 

@@ -404,6 +404,52 @@ TEST(FsoundCloseDeathTest, WorksFromAStaticDestructorWhileSoundsPlay) {
         testing::ExitedWithCode(0), "");
 }
 
+// --- The limiter on the mixed output ---
+
+TEST(FsoundLimit, PassesQuietSumsAndBendsLoudOnesBelowFullScale) {
+    struct Case {
+        int32_t sum;
+        int lowest, highest; // what may come out
+    };
+    const Case cases[] = {
+        // At and below -3 dBFS: exactly the sum, so a sound on its own plays as decoded.
+        {0, 0, 0},
+        {1, 1, 1},
+        {-1, -1, -1},
+        {16384, 16384, 16384},
+        {-16384, -16384, -16384},
+        {23197, 23197, 23197},
+        {-23197, -23197, -23197},
+        // Just above: still nearly the sum (the curve leaves the line with its slope).
+        {23198, 23197, 23198},
+        {24000, 23950, 24000},
+        // What a plain 16-bit mix would clip or wrap: under full scale, yet clearly loud.
+        {32767, 28000, 32766},
+        {-32768, -32766, -28000},
+        {40000, 30000, 32766},
+        {65535, 32000, 32766},
+        {-65536, -32766, -32000},
+        {INT32_MAX, 32766, 32766},
+        {INT32_MIN, -32766, -32766},
+    };
+    for (const Case& c : cases) {
+        const int out = fsoundLimit(c.sum);
+        EXPECT_GE(out, c.lowest) << "sum " << c.sum;
+        EXPECT_LE(out, c.highest) << "sum " << c.sum;
+    }
+}
+
+TEST(FsoundLimit, IsMonotonicSymmetricAndWithoutSteps) {
+    int previous = fsoundLimit(-300000);
+    for (int32_t sum = -300000; sum <= 300000; ++sum) {
+        const int out = fsoundLimit(sum);
+        ASSERT_GE(out, previous) << "falls at " << sum;
+        ASSERT_LE(out - previous, 1) << "jumps at " << sum;
+        ASSERT_EQ(out, -fsoundLimit(-sum)) << "not symmetric at " << sum;
+        previous = out;
+    }
+}
+
 // --- Real output, through SDL's disk driver ---
 
 // The library opened on SDL's disk driver, which writes the mixed output to a file in real
@@ -481,6 +527,92 @@ TEST_F(DiskOutputTest, APlayedOneShotReachesTheOutputOnce) {
         const long overTo = writtenAfter(SETTLE_MS);
         EXPECT_EQ(loudestBetween(overFrom, overTo), 0) << "a one-shot play went on";
     }
+}
+
+// The output from byte `from` on, as 16-bit samples, once at least `count` of them are written.
+std::vector<int16_t> samplesOnceWritten(const std::string& path, long from, long count) {
+    for (int tries = 0; tries < 2000; ++tries) { // 20 s
+        const std::vector<char> bytes = readBytes(path);
+        if (static_cast<long>(bytes.size()) >= from + 2 * count) {
+            std::vector<int16_t> out(static_cast<size_t>(count));
+            std::memcpy(out.data(), &bytes[static_cast<size_t>(from)], out.size() * 2);
+            return out;
+        }
+        SDL_Delay(10);
+    }
+    ADD_FAILURE() << "the disk driver did not write " << count << " more samples";
+    return {};
+}
+
+TEST_F(DiskOutputTest, ALoneSoundComesOutSampleForSampleAsDecoded) {
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    // The same file decoded by the same mixer: what the play must add to the silence.
+    Mix_Chunk* chunk = Mix_LoadWAV(TONE.c_str());
+    ASSERT_NE(chunk, nullptr);
+    const auto* decodedStart = reinterpret_cast<const int16_t*>(chunk->abuf);
+    const std::vector<int16_t> decoded(decodedStart, decodedStart + chunk->alen / 2);
+    Mix_FreeChunk(chunk);
+
+    const long before = writtenAfter(0) & ~3L;
+    ASSERT_GT(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
+    const long room = static_cast<long>(decoded.size()) + 44100; // and a second's margin
+    const std::vector<int16_t> out = samplesOnceWritten(outputPath, before, room);
+    ASSERT_FALSE(out.empty());
+    auto firstSound = [](const std::vector<int16_t>& v) {
+        return std::find_if(v.begin(), v.end(), [](int16_t x) { return x != 0; }) - v.begin();
+    };
+    const long shift = firstSound(out) - firstSound(decoded);
+    ASSERT_GE(shift, 0) << "the play never reached the output";
+    ASSERT_LE(shift + static_cast<long>(decoded.size()), room);
+    EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), out.begin() + shift))
+        << "the output is not the decoded sound";
+    EXPECT_TRUE(std::all_of(out.begin() + shift + static_cast<long>(decoded.size()), out.end(),
+                            [](int16_t x) { return x == 0; }));
+}
+
+TEST_F(DiskOutputTest, LoudPlaysAtOnceStayBelowFullScale) {
+    // Three half-scale tones at once add up to one and a half times full scale.
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    const long before = writtenAfter(0) & ~3L;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_GT(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
+    }
+    const std::vector<int16_t> out = samplesOnceWritten(outputPath, before, 44100);
+    ASSERT_FALSE(out.empty());
+    int loudest = 0, atFullScale = 0;
+    for (const int16_t x : out) {
+        loudest = std::max(loudest, std::abs(static_cast<int>(x)));
+        atFullScale += x == INT16_MAX || x == INT16_MIN;
+    }
+    EXPECT_EQ(atFullScale, 0);
+    EXPECT_GT(loudest, 28000) << "the plays did not add up";
+}
+
+// The plays' samples are summed outside SDL_mixer's own mixing, at the volumes it would give
+// them: a channel's, a chunk's and the master volume (a mute through any of them must hold).
+TEST_F(DiskOutputTest, MixerVolumesStillApply) {
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    struct Case {
+        int master, channel;
+        int lowest, highest; // the tone's peak is about 16384
+    };
+    for (const Case& c : {Case{128, 64, 7800, 8400}, Case{64, 128, 7800, 8400},
+                          Case{64, 64, 3800, 4300}, Case{0, 128, 0, 0}}) {
+        Mix_MasterVolume(c.master);
+        Mix_Volume(-1, c.channel);
+        const long before = writtenAfter(0) & ~3L;
+        ASSERT_GT(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
+        const std::vector<int16_t> out = samplesOnceWritten(outputPath, before, 44100);
+        int loudest = 0;
+        for (const int16_t x : out)
+            loudest = std::max(loudest, std::abs(static_cast<int>(x)));
+        EXPECT_GE(loudest, c.lowest) << "master " << c.master << ", channel " << c.channel;
+        EXPECT_LE(loudest, c.highest) << "master " << c.master << ", channel " << c.channel;
+    }
+    Mix_MasterVolume(MIX_MAX_VOLUME);
 }
 
 TEST_F(DiskOutputTest, AStoppedLoopStopsReachingTheOutput) {

@@ -21,6 +21,12 @@ from array import array
 RATE = 44100
 TAU = 2.0 * math.pi
 
+# Peaks of the effects, in dBFS. The game plays them over the music and over each other: Space
+# held blows every 0.34 s, and a blow, the tail of the one before, a hit's "good" and a "hurt"
+# can all sound at once. Their peaks added up stay below full scale, and the blows' steady layer
+# sits a few LU over the music rather than burying it.
+PEAK_DBFS = {"blow2": -11.0, "hurt": -10.0, "good": -11.0, "levelstart": -9.0}
+
 
 def midi_hz(note):
     return 440.0 * 2.0 ** ((note - 69) / 12.0)
@@ -107,7 +113,7 @@ def blow():
         _, band, _ = svf.step(rnd.uniform(-1.0, 1.0), centre, 0.55)
         soft += 0.35 * (band - soft)  # take the hiss off the top
         out.append(soft * env)
-    return fade_ends(normalise(out, -3.0), 0.004, 0.03)
+    return fade_ends(normalise(out, PEAK_DBFS["blow2"]), 0.004, 0.03)
 
 
 def hurt():
@@ -126,7 +132,7 @@ def hurt():
         knock = low * math.exp(-t * 40.0) * 1.6
         x = math.tanh(1.8 * (body + knock))
         out.append(x * smooth(t / 0.004))
-    return fade_ends(normalise(out, -3.0), 0.002, 0.05)
+    return fade_ends(normalise(out, PEAK_DBFS["hurt"]), 0.002, 0.05)
 
 
 def bell(freq, t):
@@ -152,7 +158,7 @@ def good():
         for i in range(n - s):
             t = i / RATE
             out[s + i] += 0.5 * bell(f, t) * smooth(t / 0.006)
-    return fade_ends(normalise(out, -3.0), 0.002, 0.12)
+    return fade_ends(normalise(out, PEAK_DBFS["good"]), 0.002, 0.12)
 
 
 BRASS_RELEASE = 0.22  # s: the chord dies away rather than stops
@@ -187,7 +193,7 @@ def level_start():
     for i in range(n - s):
         t = i / RATE
         out[s + i] += 0.12 * bell(midi_hz(91), t) * smooth(t / 0.012)
-    return fade_ends(normalise(out, -3.0), 0.002, 0.15)
+    return fade_ends(normalise(out, PEAK_DBFS["levelstart"]), 0.002, 0.15)
 
 
 # --- music -----------------------------------------------------------------
@@ -259,6 +265,34 @@ MELODY_BRIDGE = [
     [(0, 2, 78), (2, 2, 81)],
     [(0, 2, 79), (2, 1, 77), (3, 1, 74)],
 ]
+C_MAJOR = (0, 2, 4, 5, 7, 9, 11)
+
+
+def third_up(note):
+    """The note two steps up the C major scale (a diatonic third)."""
+    octave, pitch = divmod(note, 12)
+    step = C_MAJOR.index(pitch) + 2
+    return 12 * (octave + step // 7) + C_MAJOR[step % 7]
+
+
+def restruck(row):
+    """A bar in a new rhythm: notes of a beat or more are struck again on their offbeat, and
+    the bar's last note is pushed an eighth early (an anticipation of the next bar)."""
+    out = []
+    for i, (beat, beats, note) in enumerate(row):
+        if i == len(row) - 1 and beat >= 0.5 and beats >= 1:
+            beat, beats = beat - 0.5, beats + 0.5
+        if beats >= 1:
+            out.append((beat, 0.5, note))
+            out.append((beat + 0.5, beats - 0.5, note))
+        else:
+            out.append((beat, beats, note))
+    return out
+
+
+# A' sings A's tune a third higher, restruck, on a reed lead: a new line over the same chords.
+MELODY_A2 = [restruck([(b, l, third_up(n)) for b, l, n in row]) for row in MELODY_A]
+
 # A' adds a slow counter-line on the flute in its second half: (beat, beats, note).
 COUNTER_A2 = [
     [(0, 4, 72)], [(0, 4, 74)], [(0, 2, 71), (2, 2, 67)], [(0, 4, 69)],
@@ -266,24 +300,37 @@ COUNTER_A2 = [
 ]
 
 # Stereo places, -1 (left) to 1 (right).
-PAN = {"mallet": -0.3, "flute": 0.3, "glock": -0.55, "pluck": 0.5,
+PAN = {"mallet": -0.3, "flute": 0.3, "glock": -0.55, "pluck": 0.5, "lead": 0.2,
        "bass": 0.0, "kick": 0.0, "clap": -0.15, "shaker": 0.6}
 
 
 def v_mallet(t, f, length):
-    # a mellow marimba-like mallet: fundamental, a hollow fourth harmonic, a woody tick
+    # a marimba-like mallet: fundamental, a hollow fourth harmonic that rings long enough to
+    # carry the tune up into 1-5 kHz, where it cuts through the effects, and a woody tick
     return gate(t, 0.004, length, 0.12) * (
         math.exp(-t * 3.2) * math.sin(TAU * f * t)
-        + 0.3 * math.exp(-t * 7.0) * math.sin(TAU * 4.0 * f * t)
-        + 0.1 * math.exp(-t * 40.0) * math.sin(TAU * 9.2 * f * t))
+        + 0.7 * math.exp(-t * 5.0) * math.sin(TAU * 4.0 * f * t)
+        + 0.12 * math.exp(-t * 30.0) * math.sin(TAU * 9.2 * f * t))
+
+
+def v_lead(t, f, length):
+    # A's lead: a soft reed, odd harmonics falling off as 1/n, none above 12 kHz
+    vibrato = 0.004 * f / 5.0 * smooth((t - 0.1) / 0.2)
+    p = TAU * f * t + vibrato * math.sin(TAU * 5.0 * t)
+    v = 0.0
+    for n in (1, 3, 5, 7, 9):
+        if n * f < 12000.0:
+            v += math.sin(n * p) / n
+    return gate(t, 0.012, length, 0.08) * (0.75 + 0.25 * math.exp(-t * 6.0)) * v
 
 
 def v_flute(t, f, length):
-    # a soft flute: nearly a sine, with a gentle vibrato that grows on long notes
+    # a soft flute: a sine with a breath of overtones, and a gentle vibrato that grows on long
+    # notes
     vibrato = 0.005 * f / 5.2 * smooth((t - 0.15) / 0.3)  # 0.5 % deep, as a phase swing
     p = TAU * f * t + vibrato * math.sin(TAU * 5.2 * t)
     return gate(t, 0.04, length, 0.15) * (0.9 + 0.1 * math.exp(-t * 4.0)) * (
-        math.sin(p) + 0.18 * math.sin(2 * p) + 0.06 * math.sin(3 * p))
+        math.sin(p) + 0.3 * math.sin(2 * p) + 0.15 * math.sin(3 * p) + 0.08 * math.sin(4 * p))
 
 
 def v_glock(t, f, length):
@@ -293,9 +340,10 @@ def v_glock(t, f, length):
 
 
 def v_pluck(t, f, length):
-    # a short offbeat chord pluck
+    # a short offbeat chord pluck, with a bright top that fades first
     return gate(t, 0.004, length, 0.05) * math.exp(-t * 14.0) * (
-        math.sin(TAU * f * t) + 0.4 * math.sin(TAU * 2 * f * t) + 0.15 * math.sin(TAU * 3 * f * t))
+        math.sin(TAU * f * t) + 0.4 * math.sin(TAU * 2 * f * t) + 0.15 * math.sin(TAU * 3 * f * t)
+        + 0.25 * math.exp(-t * 10.0) * (math.sin(TAU * 4 * f * t) + 0.6 * math.sin(TAU * 6 * f * t)))
 
 
 def v_pad(t, f, length):
@@ -317,6 +365,12 @@ def v_kick(t, _f, length):
         TAU * (50.0 * t + 60.0 * (1 - math.exp(-t * 30.0)) / 30.0))
 
 
+def v_tom(t, _f, length):
+    # A's tighter, higher drum: the kick's shape pitched up and shortened
+    return gate(t, 0.002, length, 0.06) * math.exp(-t * 20.0) * math.sin(
+        TAU * (75.0 * t + 90.0 * (1 - math.exp(-t * 40.0)) / 40.0))
+
+
 def noise_burst(seed, length, decay, highpass):
     """Seeded white noise under an envelope; highpass: 0 keeps all, 1 only the top."""
     rnd = random.Random(seed)
@@ -334,7 +388,7 @@ def noise_burst(seed, length, decay, highpass):
 
 # How long each voice's release lasts: a note is rendered until it has died away.
 RELEASE = {v_mallet: 0.12, v_flute: 0.15, v_glock: 0.3, v_pluck: 0.05, v_pad: 0.25,
-           v_bass: 0.05, v_kick: 0.08}
+           v_bass: 0.05, v_kick: 0.08, v_lead: 0.08, v_tom: 0.06}
 
 
 class Track:
@@ -344,9 +398,11 @@ class Track:
         self.left = array("d", bytes(8 * frames))
         self.right = array("d", bytes(8 * frames))
         self.notes = {}  # every distinct note is rendered once
+        self.level = 1.0  # the current section's level, on every note added
         # the drum sounds: a few seeded noise takes of the shaker, so repeats differ
         self.drums = {"clap": [noise_burst(5505, 0.12, 30.0, 0.6)],
-                      "shaker": [noise_burst(4404 + k, 0.06, 70.0, 1.0) for k in range(4)]}
+                      "shaker": [noise_burst(4404 + k, 0.06, 70.0, 1.0) for k in range(4)],
+                      "hat": [noise_burst(6606 + k, 0.04, 90.0, 1.0) for k in range(4)]}
 
     def render(self, voice, note, beats):
         key = (voice, note, beats)
@@ -360,6 +416,7 @@ class Track:
     def add(self, start, samples, gain, pan):
         """Mixes samples in from frame `start` with constant-power panning."""
         angle = (pan + 1.0) * math.pi / 4.0
+        gain *= self.level
         for buf, g in ((self.left, gain * math.cos(angle)), (self.right, gain * math.sin(angle))):
             n = len(buf)
             s = start % n
@@ -398,15 +455,35 @@ def play_melody(track, bar0, rows, voice, gain, pan, octave=0, echo=True):
                 track.note(start + 3 * BEAT, voice, note + 12 * octave, beats, 0.1 * gain, pan)
 
 
-def section_a(track, bar0, second_time):
+def section_a2(track, bar0):
+    """A' over A's chords: the reed lead's new line, mallet arpeggios in eighths, octave bass
+    in eighths, a pad, a tighter drum on every beat and hats on the sixteenths."""
+    play_melody(track, bar0, MELODY_A2, v_lead, 0.2, PAN["lead"])
+    play_melody(track, bar0 + 8, COUNTER_A2, v_flute, 0.16, -PAN["flute"], echo=False)
+    for b, chord_row in enumerate(CHORDS_A):
+        t0 = (bar0 + b) * BAR
+        for beat0, span, chord in bars_of(chord_row):
+            h0 = t0 + beat0 * BEAT
+            tones = TRIADS[chord]
+            root = ROOTS[chord]
+            for k in range(2 * span):
+                at = h0 + k * BEAT // 2
+                track.note(at, v_bass, root + (12 if k % 2 else 0), 0.4, 0.42, PAN["bass"])
+                up = (0, 1, 2, 1)[k % 4]
+                track.note(at, v_mallet, tones[up] + 12, 0.45, 0.16, -PAN["mallet"])
+            for i, note in enumerate(tones):
+                track.note(h0, v_pad, note, span - 0.25, 0.04, (-0.7, 0.7, 0.0)[i % 3])
+        for beat in range(4):
+            track.note(t0 + beat * BEAT, v_tom, 0, 0.3, 0.4, PAN["kick"])
+        for beat in (1, 3):
+            track.hit(t0 + beat * BEAT, "clap", 0, 0.12, PAN["clap"])
+        for k in range(16):
+            track.hit(t0 + k * BEAT // 4, "hat", k, 0.07 if k % 2 else 0.035, -PAN["shaker"])
+
+
+def section_a(track, bar0):
     """The tune on the mallet over a bouncy bass and offbeat plucks."""
     play_melody(track, bar0, MELODY_A, v_mallet, 0.42, PAN["mallet"])
-    if second_time:
-        # A': the glockenspiel doubles the first eight bars an octave up, the
-        # flute holds a counter-line under the last eight and a pad fills in
-        play_melody(track, bar0, MELODY_A[:8], v_glock, 0.13, PAN["glock"], octave=1,
-                    echo=False)
-        play_melody(track, bar0 + 8, COUNTER_A2, v_flute, 0.16, -PAN["flute"], echo=False)
     for b, chord_row in enumerate(CHORDS_A):
         t0 = (bar0 + b) * BAR
         for beat0, span, chord in bars_of(chord_row):
@@ -419,12 +496,9 @@ def section_a(track, bar0, second_time):
                 for note in TRIADS[chord]:
                     track.note(h0 + int((k + 0.5) * BEAT), v_pluck, note, 0.3, 0.11,
                                PAN["pluck"])
-            if second_time:
-                for i, note in enumerate(TRIADS[chord]):
-                    track.note(h0, v_pad, note, span - 0.25, 0.035, (-0.7, 0.7, 0.0)[i % 3])
         for beat in (0, 2):
             track.note(t0 + beat * BEAT, v_kick, 0, 0.3, 0.45, PAN["kick"])
-        if second_time or b % 2:
+        if b % 2:
             track.hit(t0 + 3 * BEAT, "clap", 0, 0.12, PAN["clap"])
         shaker(track, t0, 8)
 
@@ -487,23 +561,26 @@ def shaker(track, t0, per_bar):
         track.hit(t0 + k * BAR // per_bar, "shaker", k, g, PAN["shaker"])
 
 
+# The form: name, bars, what plays, level in dB. The levels give the sections their own energy:
+# A' the fullest, the bridge a breath before the top.
+SECTIONS = [("A", 16, section_a, 0.0), ("B", 16, section_b, -2.0),
+            ("A'", 16, section_a2, 1.5), ("bridge", 8, section_bridge, -3.5)]
+
+
+# The music's peak, in dBFS: it puts the tune's loudness some 4 LU under the blows' layer.
+MUSIC_PEAK_DBFS = -9.0
+
+
 def music():
-    sections = [("A", 16), ("B", 16), ("A'", 16), ("bridge", 8)]
-    frames = sum(bars for _, bars in sections) * BAR
+    frames = sum(bars for _, bars, _, _ in SECTIONS) * BAR
     track = Track(frames)
     bar = 0
-    for name, bars in sections:
-        if name == "A":
-            section_a(track, bar, False)
-        elif name == "B":
-            section_b(track, bar)
-        elif name == "A'":
-            section_a(track, bar, True)
-        else:
-            section_bridge(track, bar)
+    for _, bars, make, level_db in SECTIONS:
+        track.level = db(level_db)
+        make(track, bar)
         bar += bars
     peak = max(max(track.left), -min(track.left), max(track.right), -min(track.right))
-    k = db(-6.0) / peak
+    k = db(MUSIC_PEAK_DBFS) / peak
     return [array("d", (v * k for v in track.left)), array("d", (v * k for v in track.right))]
 
 

@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""Measures what the game sent to its sound output, recorded by SDL's disk driver.
+
+usage: mixmeter.py RECORDING MUSIC_PCM [--series FILE] [--check]
+
+RECORDING is the disk driver's file: signed 16-bit stereo at 44.1 kHz, native byte order.
+MUSIC_PCM is the music as SDL_mixer decodes it, one loop in the same format (the tests'
+decode_sound writes it).
+The music is found in the recording by cross-correlation and subtracted, which leaves the
+effects: the game's mixer adds its plays sample for sample, so below the limiter's threshold
+the difference is exactly what the effects added.
+
+Prints the full-scale samples, the peaks, and the loudness (ITU-R BS.1770 K-weighted, gated
+integrated loudness in LUFS) of the music alone, the effects alone and the mix, over the part
+of the recording where effects play. --series writes the short-term loudness (3 s) of the three
+every 0.5 s, for a plot. --check exits 1 when a sample reaches full scale or the effects are not
+3 to 6 LU over the music.
+"""
+import argparse
+import math
+import sys
+
+import numpy as np
+
+RATE = 44100
+FULL_SCALE = 32767
+EFFECTS_OVER_MUSIC_LU = (3.0, 6.0)
+# The game's output limiter (fsoundLimit in audio/fsound.cpp): unchanged up to the threshold,
+# bent towards the ceiling above it.
+LIMIT_THRESHOLD = 23197
+LIMIT_CEILING = 32766
+
+
+def read_pcm(path):
+    data = np.fromfile(path, dtype="<i2" if sys.byteorder == "little" else ">i2")
+    data = data[: len(data) // 2 * 2]
+    return data.reshape(-1, 2).astype(np.float64)
+
+
+def biquad_response(b, a, freqs):
+    z = np.exp(-2j * np.pi * freqs / RATE)
+    return (b[0] + b[1] * z + b[2] * z * z) / (a[0] + a[1] * z + a[2] * z * z)
+
+
+def k_weighting(freqs):
+    """Magnitude of BS.1770's K-weighting (shelf and high-pass, designed for this rate)."""
+    # the high shelf: +4 dB above about 1.7 kHz
+    f0, gain_db, q = 1681.974450955533, 3.999843853973347, 0.7071752369554196
+    k = math.tan(math.pi * f0 / RATE)
+    vh = 10.0 ** (gain_db / 20.0)
+    vb = vh ** 0.4996667741545416
+    a0 = 1.0 + k / q + k * k
+    shelf_b = [(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0,
+               (vh - vb * k / q + k * k) / a0]
+    shelf_a = [1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0]
+    # the high-pass near 38 Hz
+    f0, q = 38.13547087602444, 0.5003270373238773
+    k = math.tan(math.pi * f0 / RATE)
+    a0 = 1.0 + k / q + k * k
+    hp_b = [1.0, -2.0, 1.0]
+    hp_a = [1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0]
+    return np.abs(biquad_response(shelf_b, shelf_a, freqs) * biquad_response(hp_b, hp_a, freqs))
+
+
+def weighted_power(x):
+    """K-weighted power per sample, summed over the channels (full scale = 1)."""
+    n = len(x)
+    size = 1 << (n + 8192 - 1).bit_length()
+    freqs = np.fft.rfftfreq(size, 1.0 / RATE)
+    weight = k_weighting(freqs)
+    power = np.zeros(n)
+    for ch in range(x.shape[1]):
+        y = np.fft.irfft(np.fft.rfft(x[:, ch] / FULL_SCALE, size) * weight, size)[:n]
+        power += y * y
+    return power
+
+
+def block_loudness(power, block, hop):
+    """Loudness (LUFS) of every block of `block` samples, one every `hop`."""
+    cumulative = np.concatenate(([0.0], np.cumsum(power)))
+    starts = np.arange(0, len(power) - block + 1, hop)
+    mean = (cumulative[starts + block] - cumulative[starts]) / block
+    return -0.691 + 10.0 * np.log10(np.maximum(mean, 1e-20)), starts
+
+
+def integrated(power):
+    """Gated integrated loudness: 400 ms blocks, 75 % overlap, -70 LUFS and -10 LU gates."""
+    loud, _ = block_loudness(power, int(0.4 * RATE), int(0.1 * RATE))
+    loud = loud[loud > -70.0]
+    if len(loud) == 0:
+        return -math.inf
+    energy = lambda l: np.mean(10.0 ** ((l + 0.691) / 10.0))
+    relative = -0.691 + 10.0 * math.log10(energy(loud)) - 10.0
+    loud = loud[loud > relative]
+    return -0.691 + 10.0 * math.log10(energy(loud))
+
+
+def align_music(recording, loop):
+    """The music as it sounds in the recording: the loop, started where it starts there."""
+    probe = min(len(recording), 6 * RATE)
+    head = min(len(loop), 2 * RATE)
+    a = recording[:probe].sum(axis=1)
+    b = loop[:head].sum(axis=1)
+    size = 1 << (probe + head).bit_length()
+    corr = np.fft.irfft(np.fft.rfft(a, size) * np.conj(np.fft.rfft(b, size)), size)[:probe]
+    start = int(np.argmax(corr))
+    music = np.zeros_like(recording)
+    at = start
+    while at < len(recording):
+        take = min(len(loop), len(recording) - at)
+        music[at:at + take] = loop[:take]
+        at += take
+    return music, start
+
+
+def db(x):
+    return 20.0 * math.log10(max(x, 1e-9) / FULL_SCALE)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("recording")
+    parser.add_argument("music")
+    parser.add_argument("--series")
+    parser.add_argument("--check", action="store_true")
+    args = parser.parse_args()
+
+    mix = read_pcm(args.recording)
+    loop = read_pcm(args.music)
+    if len(mix) < RATE:
+        print("mixmeter: less than a second recorded", file=sys.stderr)
+        return 1
+    music, start = align_music(mix, loop)
+    effects = mix - music
+    # The stretch where effects play: from the first to the last 400 ms block with an effect.
+    active = np.abs(effects).max(axis=1) > 64
+    first = int(np.argmax(active))
+    last = len(active) - int(np.argmax(active[::-1]))
+    if not active.any():
+        first, last = 0, len(mix)
+    span = slice(max(first, start), last)
+
+    full = int(np.count_nonzero(np.abs(mix) >= FULL_SCALE))
+    # The sum the limiter was given, where it bent it (its curve undone).
+    size = np.abs(mix)
+    over = size > LIMIT_THRESHOLD
+    room = LIMIT_CEILING - LIMIT_THRESHOLD
+    bent = np.clip((size[over] - LIMIT_THRESHOLD) / room, 0.0, 0.999999)
+    unlimited = max(size.max(), (LIMIT_THRESHOLD + room * np.arctanh(bent)).max(initial=0.0))
+    pm, pe, px = weighted_power(music[span]), weighted_power(effects[span]), weighted_power(mix[span])
+    music_lufs, effects_lufs, mix_lufs = integrated(pm), integrated(pe), integrated(px)
+    short_mix, _ = block_loudness(px, 3 * RATE, RATE // 2)
+    print(f"recorded {len(mix) / RATE:.1f} s, music from {start / RATE:.2f} s, "
+          f"effects over {(span.stop - span.start) / RATE:.1f} s")
+    print(f"full-scale samples {full}; above the limiter's threshold {int(over.sum())}, "
+          f"the sum there up to {db(unlimited):.1f} dBFS")
+    print(f"peak: mix {db(np.abs(mix).max()):.1f} dBFS, music {db(np.abs(music).max()):.1f}, "
+          f"effects (the mix less the music) {db(np.abs(effects).max()):.1f}")
+    print(f"loudness: music {music_lufs:.1f} LUFS, effects {effects_lufs:.1f}, "
+          f"mix {mix_lufs:.1f} (short-term max {short_mix.max():.1f}); "
+          f"effects over music {effects_lufs - music_lufs:+.1f} LU")
+
+    if args.series:
+        series = [block_loudness(p, 3 * RATE, RATE // 2) for p in (pm, pe, px)]
+        with open(args.series, "w") as out:
+            out.write("# seconds  music  effects  mix (short-term LUFS, 3 s)\n")
+            for i, s in enumerate(series[0][1]):
+                t = (span.start + s + 1.5 * RATE) / RATE
+                out.write(f"{t:.2f} " + " ".join(f"{max(v[0][i], -70.0):.2f}" for v in series)
+                          + "\n")
+
+    if args.check:
+        low, high = EFFECTS_OVER_MUSIC_LU
+        problems = []
+        if full:
+            problems.append(f"{full} samples at full scale")
+        if not low <= effects_lufs - music_lufs <= high:
+            problems.append(f"effects {effects_lufs - music_lufs:+.1f} LU over the music, "
+                            f"not {low:+.0f} to {high:+.0f}")
+        for p in problems:
+            print("mixmeter: " + p, file=sys.stderr)
+        return 1 if problems else 0
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
