@@ -15,13 +15,8 @@ expect_splash_run() {
     local cwd
     cwd=$(readlink "/proc/$GAME_PID/cwd")
     [ "$cwd" = "$(realpath "$1")" ] || fail "the game runs in $cwd, not in $1"
-    for _ in $(seq 100); do
-        [ -s "$WORK/stdout" ] && break
-        sleep 0.05
-    done
     [ "$(head -n 1 "$WORK/stdout")" = "Loaded texture ./img/splash.jpg" ] ||
         fail "first console line: $(head -n 1 "$WORK/stdout")"
-    sleep 0.3
     expect_picture img/splash.jpg
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
 }
@@ -36,10 +31,18 @@ chmod 755 "$PREFIX"
 cmake --install "$BUILD_DIR" --prefix "$PREFIX" >"$WORK/install.log" ||
     fail "cmake --install: $(cat "$WORK/install.log")"
 GAME_BINARY=$PREFIX/games/fumora
+# An installed game names only the places it looks in: no source tree, no folder of the build.
+"$GAME_BINARY" --help >"$WORK/help" || fail "--help of the installed game"
+grep -qxF "  $PREFIX/share/games/fumora" "$WORK/help" ||
+    fail "--help of the installed game does not name $PREFIX/share/games/fumora: $(cat "$WORK/help")"
+! grep -qi "source tree" "$WORK/help" || fail "--help of the installed game names a source tree"
+for folder in "$SOURCE_DIR" "$(realpath "$BUILD_DIR")"; do
+    ! grep -qF "$folder" "$GAME_BINARY" || fail "the installed game holds the path $folder"
+done
 start_game "$WORK/empty"
 expect_splash_run "$PREFIX/share/games/fumora"
 xdotool key space
-sleep 0.4
+await_line "instructions.jpg"
 xdotool key space
 expect_entry_lines
 expect_running
@@ -68,7 +71,6 @@ SCRIPT
 chmod +x "$WORK/moved/hidden-source"
 GAME_BINARY=$WORK/moved/hidden-source
 start_game "$WORK/empty"
-sleep 0.5
 expect_running
 [ "$(readlink "/proc/$GAME_PID/cwd")" = "$(realpath "$WORK/empty")" ] ||
     fail "the game left the folder it was started in"
@@ -77,7 +79,8 @@ expected="fumora: no img/ folder here, in $WORK/share/games/fumora or in $SOURCE
 [ "$(head -n 1 "$WORK/stdout")" = "Couldn't load texture ./img/splash.jpg" ] ||
     fail "first console line: $(head -n 1 "$WORK/stdout")"
 # The splash sprite drawn untextured in its colour: white.
-[ "$(pixel_at 400 300)" = "255 255 255" ] || fail "the window shows $(pixel_at 400 300), not white"
+await "the untextured splash drawn white at the window's middle" 60 \
+    eval '[ "$(pixel_at 400 300)" = "255 255 255" ]' 
 xdotool key Escape
 expect_exit 0
 echo "install: ok"
