@@ -53,6 +53,14 @@ game_ended_or() {
     "$@" || { [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; }
 }
 
+# Whether the build folder $1 is a Release build with Debian's hardening and its folders mapped
+# out of the binary; a sanitizer build keeps its debug paths and its own instrumentation.
+release_build() {
+    grep -q "^CMAKE_BUILD_TYPE:STRING=Release$" "$1/CMakeCache.txt" &&
+        ! grep -q "^FUMORA_SANITIZE:BOOL=ON$" "$1/CMakeCache.txt" &&
+        ! grep -q "^FUMORA_HARDENING:BOOL=OFF$" "$1/CMakeCache.txt"
+}
+
 # The game's console has a line matching the pattern (grep's).
 has_line() {
     grep -q -- "$1" "$WORK/stdout" 2>/dev/null

@@ -36,9 +36,11 @@ GAME_BINARY=$PREFIX/games/fumora
 grep -qxF "  $PREFIX/share/games/fumora" "$WORK/help" ||
     fail "--help of the installed game does not name $PREFIX/share/games/fumora: $(cat "$WORK/help")"
 ! grep -qi "source tree" "$WORK/help" || fail "--help of the installed game names a source tree"
-for folder in "$SOURCE_DIR" "$(realpath "$BUILD_DIR")"; do
-    ! grep -qF "$folder" "$GAME_BINARY" || fail "the installed game holds the path $folder"
-done
+if release_build "$BUILD_DIR"; then
+    for folder in "$SOURCE_DIR" "$(realpath "$BUILD_DIR")"; do
+        ! grep -qF "$folder" "$GAME_BINARY" || fail "the installed game holds the path $folder"
+    done
+fi
 start_game "$WORK/empty"
 expect_splash_run "$PREFIX/share/games/fumora"
 xdotool key space

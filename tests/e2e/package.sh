@@ -41,15 +41,13 @@ done
 # What ships, checked by the tools the desktop and Debian use.
 dpkg-deb -x "$deb" "$WORK/unpacked"
 game=$WORK/unpacked/usr/games/fumora
-# The packaged game names no folder of the build machine, and has no compiler notes.
-for folder in "$SOURCE_DIR" "$(realpath "$BUILD_DIR")"; do
-    ! grep -qF "$folder" "$game" || fail "the packaged game holds the path $folder"
-done
+# The packaged game has no compiler notes; from a Release build it names no folder of the build
+# machine and takes Debian's hardening: every one of these four is a yes.
 ! readelf -S "$game" | grep -qF .comment || fail "the packaged game keeps its .comment section"
-# A Release build takes Debian's hardening: every one of these four is a yes (a sanitizer build
-# has its own instrumentation instead).
-if grep -q "^CMAKE_BUILD_TYPE:STRING=Release$" "$BUILD_DIR/CMakeCache.txt" &&
-    ! grep -q "^FUMORA_SANITIZE:BOOL=ON$" "$BUILD_DIR/CMakeCache.txt"; then
+if release_build "$BUILD_DIR"; then
+    for folder in "$SOURCE_DIR" "$(realpath "$BUILD_DIR")"; do
+        ! grep -qF "$folder" "$game" || fail "the packaged game holds the path $folder"
+    done
     hardening-check "$game" >"$WORK/hardening" 2>&1 || true
     for feature in "Stack protected" "Fortify Source functions" "Read-only relocations" \
         "Immediate binding"; do
