@@ -23,9 +23,32 @@ expect_splash_run() {
 
 # The game trusts an installed data folder only where no other user can write to it or to a
 # folder above it, which rules out the temporary folder under /tmp: the prefix goes into a
-# private folder in the build folder instead.
+# private folder in the build folder instead, or, for a build folder under /tmp, in the home
+# folder (either is removed at the end).
+trusted() {
+    local at
+    at=$(realpath "$1") || return 1
+    while :; do
+        local owner mode
+        owner=$(stat -c %u "$at") mode=$(stat -c %a "$at")
+        [ "$owner" = 0 ] || [ "$owner" = "$(id -u)" ] || return 1
+        # No write permission for the group or for others.
+        [ $((8#$mode & 8#022)) = 0 ] || return 1
+        [ "$at" = / ] && return 0
+        at=$(dirname "$at")
+    done
+}
+PREFIX_PARENT=""
+for candidate in "$BUILD_DIR" "${HOME:-}"; do
+    if [ -n "$candidate" ] && [ -d "$candidate" ] && [ -w "$candidate" ] && trusted "$candidate"; then
+        PREFIX_PARENT=$candidate
+        break
+    fi
+done
+[ -n "$PREFIX_PARENT" ] ||
+    fail "neither the build folder nor the home folder is safe for an installed game's data (every folder up to / owned by root or this user and writable by no one else)"
 echo "-- installed, started from an empty folder" >&2
-PREFIX=$(mktemp -d "$BUILD_DIR/install-test-XXXXXX")
+PREFIX=$(mktemp -d "$PREFIX_PARENT/fumora-install-test-XXXXXX")
 trap 'rm -rf "$PREFIX"; cleanup' EXIT
 chmod 755 "$PREFIX"
 cmake --install "$BUILD_DIR" --prefix "$PREFIX" >"$WORK/install.log" ||
