@@ -30,10 +30,6 @@ std::string installedDataFolder() {
     return error ? std::string() : dataFolderBeside(exe.string());
 }
 
-std::string sourceDataFolder() {
-    return FUMORA_SOURCE_DATA_DIR;
-}
-
 bool isBuildFolderBinary(const std::string& exePath, const std::string& buildDir) {
     // Folders compared as real paths, without a trailing separator.
     const auto real = [](const fs::path& folder) {
@@ -97,7 +93,7 @@ void enterDataFolder() {
     // installed layout's share/ is nothing the build made.
     std::error_code exeError;
     const fs::path exe = fs::read_symlink("/proc/self/exe", exeError);
-    const bool buildBinary = !exeError && isBuildFolderBinary(exe.string(), FUMORA_BUILD_DIR);
+    const bool buildBinary = !exeError && isBuildFolderBinary(exe.string(), buildFolder());
     const std::string installed = buildBinary ? std::string() : installedDataFolder();
     const std::string source = sourceDataFolder();
     std::string skipped;
@@ -110,8 +106,13 @@ void enterDataFolder() {
         fs::current_path(chosen, error);
     }
     if (chosen.empty() || error) {
-        const std::string places =
-            (installed.empty() ? " or in " : ", in " + installed + " or in ") + source;
+        // "here, in A or in B", "here or in A", or "here" alone.
+        std::string places;
+        if (!installed.empty() && !source.empty()) {
+            places = ", in " + installed + " or in " + source;
+        } else if (!installed.empty() || !source.empty()) {
+            places = " or in " + installed + source;
+        }
         std::fprintf(stderr,
                      "fumora: no img/ folder here%s; going on without pictures and sounds\n",
                      places.c_str());

@@ -6,6 +6,7 @@
 #include "app/process.h"
 #include "app/renderstate.h"
 #include "app/windowguard.h"
+#include "app/windowidentity.h"
 #include "screens/StartState.h"
 
 #include <GL/freeglut.h>
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
     glutCreateWindow("Fumora");
+    // The class, process and icon the desktop ties to the menu entry.
+    identifyWindow();
     // Closing the window ends through exit(), so static clean-up runs on every way out.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     // And so does a window destroyed by another program.

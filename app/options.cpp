@@ -1,4 +1,5 @@
-// The command line: --version, --help and --fps N are ours; everything else goes on to GLUT.
+// The command line: --version, --help and --fps N are ours, up to a "--"; everything else goes
+// on to GLUT.
 #include "app/options.h"
 
 #include "app/FramePacer.h"
@@ -72,6 +73,13 @@ Options parseOptions(int& argc, char** argv) {
             argv[kept++] = argv[i];
             continue;
         }
+        // The end of the game's options: all that follows is GLUT's, "--fps" and "--" included.
+        if (arg[2] == '\0') {
+            while (++i < argc) {
+                argv[kept++] = argv[i];
+            }
+            break;
+        }
         if (std::strcmp(arg, "--version") == 0) {
             options.action = Options::Action::ShowVersion;
             return options;
@@ -109,7 +117,7 @@ std::string versionText() {
 }
 
 std::string helpText(const std::string& installedData, const std::string& sourceData) {
-    return "Usage: fumora [--fps N] [GLUT options such as -display DISPLAY -geometry WxH]\n"
+    return "Usage: fumora [--fps N] [--] [GLUT options such as -display DISPLAY -geometry WxH]\n"
            "       fumora --help | --version\n"
            "\n"
            "Fumora: steer a friendly cloud that drifts with the wind across a wrapping sky and\n"
@@ -125,13 +133,15 @@ std::string helpText(const std::string& installedData, const std::string& source
            "Files: the pictures in img/ and the sounds in sounds/ of the working directory;\n"
            "when it has no img/ folder, of the installed data folder\n"
            "  " +
-           installedData + "\nor else of the source tree\n  " + sourceData +
+           installedData +
+           (sourceData.empty() ? std::string() : "\nor else of the source tree\n  " + sourceData) +
            "\n"
            "\n"
            "Options:\n"
            "  --fps N      draw at most N frames a second (30 to 1000); uncapped without it\n"
            "  --help       show this help and exit\n"
            "  --version    show the version and exit\n"
+           "  --           end of these options: all that follows goes to GLUT\n"
            "\n"
            "Exit status: 0 when the game ends, 1 when GLUT cannot start (no display) or this\n"
            "text cannot be written, 2 for a wrong option.\n";

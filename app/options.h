@@ -14,13 +14,16 @@ struct Options {
 };
 
 // Reads and removes the game's options from argv (argc shrinks to match), leaving GLUT's own
-// options and any other argument in place, in their order.
+// options and any other argument in place, in their order. A "--" ends the game's options and
+// is removed; whatever follows it is left for GLUT as it is.
 Options parseOptions(int& argc, char** argv);
 
 // The line --version prints, without its line end.
 std::string versionText();
 
 // The text --help prints: what the game is, the keys, where it finds its files, the options.
+// sourceData is "" for a binary without the source-tree fallback, and the help then has no word
+// of it.
 std::string helpText(const std::string& installedData, const std::string& sourceData);
 
 // Handles the options: prints the version, the help or the error and gives the exit status to

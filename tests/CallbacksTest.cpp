@@ -5,11 +5,9 @@
 #include "support/GlWindow.h"
 
 #include <GL/freeglut.h>
-#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The test binary is linked with --wrap for these entry points, so the callbacks' GL and GLUT
@@ -193,9 +191,7 @@ TEST_F(Callbacks, QuitKeysEndWithStatusZeroBeforeTheScreen) {
 TEST_F(Callbacks, AltF4QuitsButOtherF4sReachTheScreen) {
     sendKeys("F4 shift+F4 ctrl+F4");
     std::vector<std::string> specials;
-    for (int i = 0; i < 200 && specials.size() < 3; ++i) {
-        glutMainLoopEvent();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pumpEventsUntil([&] {
         specials.clear();
         for (const std::string& line : screen.log) {
             // freeglut also reports the modifier keys themselves as special keys.
@@ -203,7 +199,8 @@ TEST_F(Callbacks, AltF4QuitsButOtherF4sReachTheScreen) {
                 specials.push_back(line);
             }
         }
-    }
+        return specials.size() >= 3;
+    });
     EXPECT_EQ(specials.size(), 3u);
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -214,10 +211,8 @@ TEST_F(Callbacks, AltF4QuitsButOtherF4sReachTheScreen) {
             installCallbacks();
             currentState = &forbidden;
             sendKeys("alt+F4");
-            for (int i = 0; i < 400; ++i) {
-                glutMainLoopEvent();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            // Alt+F4 ends the process with status 0 while the events are pumped.
+            pumpEventsUntil([] { return false; });
             std::_Exit(4);
         },
         ::testing::ExitedWithCode(0), "");

@@ -49,7 +49,32 @@ const OptionsCase OPTIONS_CASES[] = {
     {"--fps far out of the int range", {"--fps", "99999999999999999999"}, Action::Fail, 0, {}},
     {"--fps negative", {"--fps", "-60"}, Action::Fail, 0, {}},
     {"--fpsx is not --fps", {"--fpsx"}, Action::Fail, 0, {}},
+    {"-- ends ours: what follows is GLUT's, options of ours and another -- included",
+     {"--fps", "60", "--", "--fps", "30", "-display", ":3", "--help", "--"},
+     Action::Play,
+     60,
+     {"--fps", "30", "-display", ":3", "--help", "--"}},
+    {"-- alone is taken out", {"--"}, Action::Play, 0, {}},
+    {"a display named -- is GLUT's",
+     {"-display", "--", "-iconic"},
+     Action::Play,
+     0,
+     {"-display", "--", "-iconic"}},
+    {"a wrong option before -- still fails", {"--bogus", "--"}, Action::Fail, 0, {}},
 };
+
+// The help names the source tree only when the binary has one to fall back to.
+TEST(HelpTextTest, NamesTheSourceTreeOnlyWhenThereIsOne) {
+    const std::string withTree = helpText("/usr/share/games/fumora", "/home/dev/fumora");
+    EXPECT_NE(withTree.find("/usr/share/games/fumora\nor else of the source tree\n  "
+                            "/home/dev/fumora\n"),
+              std::string::npos)
+        << withTree;
+    const std::string installed = helpText("/usr/share/games/fumora", "");
+    EXPECT_EQ(installed.find("source tree"), std::string::npos) << installed;
+    EXPECT_NE(installed.find("  /usr/share/games/fumora\n\nOptions:"), std::string::npos)
+        << installed;
+}
 
 class OptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 

@@ -59,10 +59,10 @@ for row in "${sprites[@]}"; do
     echo "img/$name.png"
 done
 
-# The application icon for the menu (hicolor theme), kept out of img/: PNGs at the three sizes
+# The application icon for the menu (hicolor theme), kept out of img/: PNGs at the sizes
 # the desktop asks for; the drawing itself is installed as the scalable one.
 icons=$root/assets/desktop/icons
-for size in 48 128 256; do
+for size in 32 48 64 128 256; do
     mkdir -p "$icons/${size}x${size}"
     rsvg-convert -w "$size" -h "$size" "$pictures/icon.svg" -o "$work/icon$size.png"
     convert "$work/icon$size.png" -depth 8 "rgba:$work/icon$size.rgba"

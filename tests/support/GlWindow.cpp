@@ -6,6 +6,7 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xutil.h>
+#include <chrono>
 #include <cmath>
 #include <unistd.h>
 
@@ -26,21 +27,33 @@ void openTestWindow() {
     // Wait until the window is on screen: what is drawn into an unmapped window is lost, and
     // a loaded X server can take a while to map it.
     Display* display = glXGetCurrentDisplay();
-    for (int i = 0; i < 400; ++i) {
-        glutMainLoopEvent();
+    pumpEventsUntil([display] {
         XWindowAttributes attributes;
         XGetWindowAttributes(display, glXGetCurrentDrawable(), &attributes);
-        if (attributes.map_state == IsViewable) {
-            break;
-        }
-        usleep(5000);
-    }
+        return attributes.map_state == IsViewable;
+    });
     mainCamera.position.z = -50.0f;
     mainCamera.reshape(800, 600);
     for (int i = 0; i < 10; ++i) {
         glutMainLoopEvent();
     }
     open = true;
+}
+
+bool pumpEventsUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    for (;;) {
+        glutMainLoopEvent();
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        usleep(5000);
+    }
 }
 
 Rgba readPixel(int x, int y) {
