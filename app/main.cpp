@@ -3,6 +3,7 @@
 #include "app/callbacks.h"
 #include "app/datadir.h"
 #include "app/options.h"
+#include "app/pausekey.h"
 #include "app/process.h"
 #include "app/renderstate.h"
 #include "app/windowguard.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     // And so does a window destroyed by another program.
     guardWindow();
+    watchPauseKey();
 
     // Before the reshape callback exists, so the very first reshape already sees these.
     mainCamera.position.z = CAMERA_DEPTH;
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
     switchTo(&startState);
 
     setFixedRenderState();
+    // Only with --vsync: the bare command keeps drawing as fast as it can.
+    setSwapInterval(vsyncAsked());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glutMainLoop();
