@@ -20,7 +20,7 @@ wait_until() {
 # A private X server of the given size (a wide one shows the bands of a letterboxed window).
 start_x_sized() {
     start_xvfb "$1" || fail "could not start Xvfb"
-    wait_until "answer from Xvfb" xdotool getdisplaygeometry
+    wait_until "answer from Xvfb" eval 'xdotool getdisplaygeometry >/dev/null 2>&1'
 }
 
 # Openbox on the private server, ready once it has announced itself on the root window.
