@@ -65,8 +65,9 @@ ViewRect Camera::viewRect() const {
         return {0, 0, width, height};
     }
     // Width from the height where the window is wider than 4:3, height from the width otherwise.
-    int w = std::min(windowWidth, windowHeight * 4 / 3);
-    int h = w * 3 / 4;
+    const bool wide = windowWidth * 3 > windowHeight * 4;
+    int w = wide ? windowHeight * 4 / 3 : windowWidth;
+    int h = wide ? windowHeight : windowWidth * 3 / 4;
     w = std::min(w, width);
     h = std::min(h, height);
     return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};

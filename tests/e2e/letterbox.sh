@@ -20,8 +20,8 @@ letterboxed() {
     local size w h width height left top
     size=$(client_size)
     w=${size%x*} h=${size#*x}
-    width=$((h * 4 / 3 < w ? h * 4 / 3 : w))
-    height=$((width * 3 / 4))
+    if [ $((w * 3)) -gt $((h * 4)) ]; then width=$((h * 4 / 3)) height=$h
+    else width=$w height=$((w * 3 / 4)); fi
     left=$(((w - width) / 2))
     top=$((h - height - (h - height) / 2))
     [ "$left" -ge 8 ] || [ "$top" -ge 8 ] || return 1
