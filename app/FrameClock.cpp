@@ -46,3 +46,12 @@ void holdFrameClock(bool on) {
 bool frameClockHeld() {
     return held;
 }
+
+void resetFrameClock() {
+    elapsedMs = 0;
+    previousMs = 0;
+    frameDelta = 0.0f;
+    held = false;
+    latestSampleMs = 0;
+    heldTotalMs = 0;
+}

@@ -19,3 +19,6 @@ void advanceFrameClock(int nowMs);
 // so the first step after a pause is an ordinary one, not a jump to the clamp.
 void holdFrameClock(bool held);
 bool frameClockHeld();
+
+// Back to the state before the first tick, not held, with no held time: a fresh run's clock.
+void resetFrameClock();
