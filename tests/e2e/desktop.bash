@@ -103,6 +103,8 @@ expect_sound() {
 # sky or clouds. Looked for in an 800 by 600 view whose top-left corner is at (X, Y) of the window.
 paused_shown() {
     screenshot "$WORK/paused.png" 2>/dev/null || return 1
+    # A window caught in the middle of being shown again comes out in pieces.
+    [ "$(identify -format %wx%h "$WORK/paused.png")" = "$(window_size)" ] || return 1
     convert "$WORK/paused.png" -crop "40x24+$((${1:-0} + 190))+$((${2:-0} + 165))" +repage \
         -colorspace Gray -format '%[fx:mean > 0.8 && standard_deviation < 0.04 ? 1 : 0]' info: |
         grep -qx 1

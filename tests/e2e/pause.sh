@@ -62,8 +62,9 @@ expect_exit 0
 expect_entry_lines
 if grep -q "ERROR\|Couldn't" "$WORK/stdout"; then fail "errors on the console"; fi
 
+# With the menu entry's command line.
 for quit in ctrl+q alt+F4; do
-    start_game_wm "$SOURCE_DIR"
+    start_game_wm "$SOURCE_DIR" --vsync --fps 240
     enter_game
     xdotool key p
     wait_until "paused picture" paused_shown
