@@ -5,7 +5,7 @@
 #include "app/FrameClock.h"
 #include "app/FramePacer.h"
 #include "app/Gamepad.h"
-#include "app/pausekey.h"
+#include "app/keyboard.h"
 #include "audio/fsound.h"
 #include "screens/State.h"
 
@@ -25,6 +25,30 @@ constexpr std::chrono::milliseconds PAUSED_FRAME_TIME{16};
 
 bool isKey(unsigned char key, char lower) {
     return key == lower || key == lower - 'a' + 'A';
+}
+
+// Does what a switching key asks for.
+void act(KeyAction action) {
+    switch (action) {
+    case KeyAction::Pause:
+        if (currentState != nullptr) {
+            currentState->pauseKey();
+        }
+        break;
+    case KeyAction::Mute:
+        fsoundMute(!fsoundMuted());
+        break;
+    case KeyAction::Fullscreen:
+        toggleFullscreen();
+        break;
+    }
+}
+
+// A switching key from GLUT: acted on here only where the keys are not watched on their own.
+void switchingKey(KeyAction action) {
+    if (!keyboardWatched()) {
+        act(action);
+    }
 }
 
 // Maps a window position through the view's rectangle, for a letterboxed window.
@@ -68,8 +92,8 @@ void onIdle() {
         std::this_thread::sleep_for(PAUSED_FRAME_TIME);
     }
     // Input that GLUT does not deliver, as the screens' own events, before the frame's rules.
-    for (int presses = pauseKeyPresses(); presses > 0 && currentState != nullptr; --presses) {
-        currentState->pauseKey();
+    for (const KeyAction action : keyActions()) {
+        act(action);
     }
     gamepad.poll();
     tickFrameClock();
@@ -105,24 +129,22 @@ void onKeyboard(unsigned char key, int x, int y) {
         std::exit(0);
     }
     if (key == KEY_RETURN && (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0) {
-        toggleFullscreen();
+        switchingKey(KeyAction::Fullscreen);
         return;
     }
-    if (isKey(key, 'm')) {
-        fsoundMute(!fsoundMuted());
+    if (isKey(key, 'm') || isKey(key, 'p')) {
+        switchingKey(isKey(key, 'm') ? KeyAction::Mute : KeyAction::Pause);
         return;
     }
-    if (currentState == nullptr) {
-        return;
+    if (currentState != nullptr) {
+        currentState->keyboard(key, x, y);
     }
-    if (isKey(key, 'p')) {
-        currentState->pauseKey();
-        return;
-    }
-    currentState->keyboard(key, x, y);
 }
 
 void onKeyboardUp(unsigned char key, int x, int y) {
+    if (isKey(key, 'm') || isKey(key, 'p')) {
+        return;
+    }
     if (currentState != nullptr) {
         currentState->keyboardUp(key, x, y);
     }
@@ -133,7 +155,7 @@ void onSpecial(int key, int x, int y) {
         std::exit(0);
     }
     if (key == GLUT_KEY_F11) {
-        toggleFullscreen();
+        switchingKey(KeyAction::Fullscreen);
         return;
     }
     if (currentState != nullptr) {
@@ -142,6 +164,9 @@ void onSpecial(int key, int x, int y) {
 }
 
 void onSpecialUp(int key, int x, int y) {
+    if (key == GLUT_KEY_F11) {
+        return;
+    }
     if (currentState != nullptr) {
         currentState->specialUp(key, x, y);
     }

@@ -2,8 +2,8 @@
 #include "app/Camera.h"
 #include "app/callbacks.h"
 #include "app/datadir.h"
+#include "app/keyboard.h"
 #include "app/options.h"
-#include "app/pausekey.h"
 #include "app/process.h"
 #include "app/renderstate.h"
 #include "app/windowguard.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     // And so does a window destroyed by another program.
     guardWindow();
-    watchPauseKey();
+    watchKeyboard();
 
     // Before the reshape callback exists, so the very first reshape already sees these.
     mainCamera.position.z = CAMERA_DEPTH;

@@ -26,11 +26,14 @@ expect_sound "of the game's music"
 xdotool keydown space
 wait_line shot.png
 
-xdotool key p
+# P held past the keyboard's repeat delay pauses once.
+xdotool keydown p
 wait_until "paused picture after P" paused_shown
 cp "$WORK/paused.png" "$WORK/paused-1.png"
 [ -n "${E2E_SHOTS:-}" ] && cp "$WORK/paused.png" "$E2E_SHOTS/paused.png"
-expect_silence 10 "paused by P"
+expect_silence 10 "paused by P, P held"
+xdotool keyup p
+expect_silence 5 "paused by P"
 screenshot "$WORK/paused-2.png"
 same_pictures "$WORK/paused-1.png" "$WORK/paused-2.png" || fail "the scene moved while paused"
 
