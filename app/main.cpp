@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
 
     setFixedRenderState();
     // Only with --vsync: the bare command keeps drawing as fast as it can.
-    setSwapInterval(vsyncAsked());
+    if (vsyncAsked()) {
+        setSwapInterval(true);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glutMainLoop();

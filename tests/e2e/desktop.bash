@@ -99,15 +99,19 @@ expect_sound() {
     done
 }
 
-# The paused picture's panel: a plain, nearly white patch left of the word, where the game shows
-# sky or clouds. Looked for in an 800 by 600 view whose top-left corner is at (X, Y) of the window.
+# The paused picture's panel: a plain, nearly white patch left of the word and the panel's dark
+# blue border beside it, where the game shows sky and clouds. Looked for in an 800 by 600 view
+# whose top-left corner is at (X, Y) of the window.
 paused_shown() {
+    local x=${1:-0} y=${2:-0}
     screenshot "$WORK/paused.png" 2>/dev/null || return 1
     # A window caught in the middle of being shown again comes out in pieces.
     [ "$(identify -format %wx%h "$WORK/paused.png")" = "$(window_size)" ] || return 1
-    convert "$WORK/paused.png" -crop "40x24+$((${1:-0} + 190))+$((${2:-0} + 165))" +repage \
+    convert "$WORK/paused.png" -crop "40x24+$((x + 190))+$((y + 165))" +repage \
         -colorspace Gray -format '%[fx:mean > 0.8 && standard_deviation < 0.04 ? 1 : 0]' info: |
-        grep -qx 1
+        grep -qx 1 || return 1
+    convert "$WORK/paused.png" -crop "3x40+$((x + 164))+$((y + 280))" +repage \
+        -format '%[fx:maxima.r < 0.25 && minima.b > 0.55 ? 1 : 0]' info: | grep -qx 1
 }
 
 # Whether two screenshots are the same, pixel for pixel.
