@@ -17,7 +17,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    [ -n "${E2E_KEEP:-}" ] || rm -rf "$WORK"
+    rm -rf "$WORK"
 }
 trap cleanup EXIT
 

@@ -62,6 +62,7 @@ expect_silence 5 "paused by Start"
 echo "saw: Start paused (paused picture, silent output)" >&2
 pad button start 1
 expect_sound "after Start played on"
+echo "saw: Start played on (sound back)" >&2
 pad button start 0
 wait_until "scene moving after the pause" eval '! paused_shown'
 
