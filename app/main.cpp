@@ -2,6 +2,7 @@
 #include "app/Camera.h"
 #include "app/callbacks.h"
 #include "app/datadir.h"
+#include "app/keyboard.h"
 #include "app/options.h"
 #include "app/process.h"
 #include "app/renderstate.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     // And so does a window destroyed by another program.
     guardWindow();
+    watchKeyboard();
 
     // Before the reshape callback exists, so the very first reshape already sees these.
     mainCamera.position.z = CAMERA_DEPTH;
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
     switchTo(&startState);
 
     setFixedRenderState();
+    // Only with --vsync: the bare command keeps drawing as fast as it can.
+    if (vsyncAsked()) {
+        setSwapInterval(true);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glutMainLoop();

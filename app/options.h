@@ -9,6 +9,8 @@ struct Options {
     Action action = Action::Play;
     // Frames per second for the opt-in cap; 0 runs uncapped.
     int framesPerSecond = 0;
+    // Swap interval 1 (the display's rate) where the driver lets it be set.
+    bool vsync = false;
     // For Fail: the one line to print on stderr.
     std::string error;
 };
@@ -29,3 +31,6 @@ std::string helpText(const std::string& installedData, const std::string& source
 // Handles the options: prints the version, the help or the error and gives the exit status to
 // end with, or starts the frame cap and gives -1 to go on with the game.
 int applyOptions(int& argc, char** argv);
+
+// Whether the command line that applyOptions read asked for --vsync.
+bool vsyncAsked();

@@ -1,6 +1,8 @@
 // GLUT callback routing: events reach the current screen unchanged, quit keys never do.
 #include "app/callbacks.h"
 #include "app/FrameClock.h"
+#include "app/keyboard.h"
+#include "audio/fsound.h"
 #include "screens/State.h"
 #include "support/GlWindow.h"
 
@@ -63,6 +65,8 @@ public:
     void keyboardUp(unsigned char k, int x, int y) override { add("keyboardUp", {k, x, y}); }
     void special(int k, int x, int y) override { add("special", {k, x, y}); }
     void specialUp(int k, int x, int y) override { add("specialUp", {k, x, y}); }
+    void pauseKey() override { add("pauseKey", {}); }
+    void hidden() override { add("hidden", {}); }
 
     void add(const char* what, std::vector<int> args) {
         std::string line = what;
@@ -128,6 +132,31 @@ TEST_F(Callbacks, InputReachesTheScreenUnchanged) {
         "keyboard 81 3 4", "keyboardUp 27 5 6", "keyboardUp 17 5 6", "specialUp 4 7 8",
     };
     EXPECT_EQ(screen.log, expected);
+}
+
+// Without the keyboard watched on its own connection (as here), GLUT's P and M switch; either
+// way they never reach the screen as keys, and neither does F11.
+TEST_F(Callbacks, SwitchingKeysPauseMuteAndNeverReachTheScreen) {
+    ASSERT_FALSE(keyboardWatched());
+    const bool muted = fsoundMuted();
+    onKeyboard('p', 0, 0);
+    onKeyboardUp('p', 0, 0);
+    onKeyboard('P', 0, 0);
+    onKeyboard('m', 0, 0);
+    EXPECT_NE(fsoundMuted(), muted);
+    onKeyboard('M', 0, 0);
+    onKeyboardUp('M', 0, 0);
+    EXPECT_EQ(fsoundMuted(), muted);
+    onSpecialUp(GLUT_KEY_F11, 0, 0);
+    EXPECT_EQ(screen.log, (std::vector<std::string>{"pauseKey", "pauseKey"}));
+}
+
+TEST_F(Callbacks, AHiddenOrFullyCoveredWindowIsToldToTheScreen) {
+    for (const int status :
+         {GLUT_HIDDEN, GLUT_FULLY_RETAINED, GLUT_PARTIALLY_RETAINED, GLUT_FULLY_COVERED}) {
+        onWindowStatus(status);
+    }
+    EXPECT_EQ(screen.log, (std::vector<std::string>{"hidden", "hidden"}));
 }
 
 TEST_F(Callbacks, IdleTicksTheClockBeforeUpdating) {

@@ -14,6 +14,7 @@ struct OptionsCase {
     Options::Action action;
     int framesPerSecond;
     std::vector<std::string> leftForGlut; // after the program name; for Play only
+    bool vsync = false;
 };
 
 using Action = Options::Action;
@@ -61,6 +62,25 @@ const OptionsCase OPTIONS_CASES[] = {
      0,
      {"-display", "--", "-iconic"}},
     {"a wrong option before -- still fails", {"--bogus", "--"}, Action::Fail, 0, {}},
+    {"the menu entry's --vsync --fps 240",
+     {"--vsync", "--fps", "240", "-sync"},
+     Action::Play,
+     240,
+     {"-sync"},
+     true},
+    {"--vsync after a GLUT option's value",
+     {"-geometry", "640x480", "--vsync"},
+     Action::Play,
+     0,
+     {"-geometry", "640x480"},
+     true},
+    {"--vsync takes no value", {"--vsync=on"}, Action::Fail, 0, {}},
+    {"--vsync before -- is ours, after it GLUT's",
+     {"--vsync", "--", "--vsync"},
+     Action::Play,
+     0,
+     {"--vsync"},
+     true},
 };
 
 // The help names the source tree only when the binary has one to fall back to.
@@ -101,6 +121,7 @@ TEST_P(OptionsTest, TakesOurOptionsAndLeavesTheRest) {
         return;
     }
     EXPECT_EQ(options.framesPerSecond, c.framesPerSecond) << c.what;
+    EXPECT_EQ(options.vsync, c.vsync) << c.what;
     std::vector<std::string> left(argv.begin() + 1, argv.begin() + argc);
     EXPECT_EQ(left, c.leftForGlut) << c.what;
     EXPECT_STREQ(argv[0], "fumora");

@@ -42,6 +42,7 @@ sprites=(
     "cloud_die    64   -                                       -"
     "evilcloud    128  -                                       -"
     "shot         32   -                                       -"
+    "paused       1024 -                                       -"
     "bgclouds     512  1536:512x512+512+512                    --wrap"
 )
 for row in "${sprites[@]}"; do

@@ -129,10 +129,29 @@ fuzz_for() {
     done
 }
 
+# A whole screenshot of the window at its size, not one flat colour: a frame drawn since the
+# last resize.
+drawn() {
+    screenshot "$WORK/now.png" 2>/dev/null || return 1
+    [ "$(identify -format %wx%h "$WORK/now.png")" = "$(window_size)" ] &&
+        convert "$WORK/now.png" -colorspace Gray -format '%[fx:standard_deviation > 0.02 ? 1 : 0]' info: |
+        grep -qx 1
+}
+
 start_game "$SOURCE_DIR"
 fuzz_for "$SECONDS_OF_FUZZ"
 echo "fuzz: random part over on the $(screen_now) screen" >&2
 release_everything
+# The random keys may have left a game paused (P): it plays on before the game is played out.
+if [ "$(screen_now)" = game ]; then
+    source "$(dirname "$0")/desktop.bash"
+    wait_until "the window back at 800x600" eval '[ "$(window_size)" = 800x600 ] && drawn'
+    if paused_shown; then
+        echo "fuzz: the random part left the game paused" >&2
+        xdotool key p
+        wait_until "play going on after P" eval '! paused_shown'
+    fi
+fi
 
 # Then play on to the end: Space held drives the cloud into the evil clouds until it loses.
 # From the title, Space until the game has begun (a press may come while a screen is still

@@ -21,7 +21,7 @@ run --version
 run --help
 [ "$STATUS" -eq 0 ] && [ -z "$ERR" ] || fail "--help: status $STATUS, err '$ERR'"
 for text in "Usage: fumora" "Space" "Esc" "img/" "sounds/" "share/games/fumora" "$SOURCE_DIR" \
-    "--fps N" "--version" "  --  "; do
+    "--fps N" "--vsync" "--version" "  --  " "P, Pause" "F11, Alt+Enter" "M " "Start"; do
     grep -qF -- "$text" "$WORK/out" || fail "--help does not mention '$text': $OUT"
 done
 
@@ -34,7 +34,7 @@ wrong=(
     "--fps 1001                 | '1001'"
     "--fps=60x                  | '60x'"
     "--fps abc                  | 'abc'"
-    "-geometry 10x10 --vsync    | '--vsync'"
+    "-geometry 10x10 --vsync=on | '--vsync=on'"
 )
 for row in "${wrong[@]}"; do
     args=${row%%|*}

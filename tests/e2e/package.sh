@@ -59,8 +59,10 @@ share=$WORK/unpacked/usr/share
 desktop-file-validate "$share/applications/$ID.desktop" >"$WORK/check" 2>&1 ||
     fail "desktop-file-validate: $(cat "$WORK/check")"
 [ ! -s "$WORK/check" ] || fail "desktop-file-validate: $(cat "$WORK/check")"
-grep -qx "Exec=/usr/games/fumora" "$share/applications/$ID.desktop" ||
-    fail "the menu entry does not start /usr/games/fumora"
+# From the menu, at the display's rate and never over 240 frames a second where vsync is off.
+grep -qx "Exec=/usr/games/fumora --vsync --fps 240" "$share/applications/$ID.desktop" ||
+    fail "the menu entry does not start /usr/games/fumora --vsync --fps 240"
+grep -qx "TryExec=/usr/games/fumora" "$share/applications/$ID.desktop" || fail "TryExec"
 grep -qx "Categories=Game;ArcadeGame;" "$share/applications/$ID.desktop" || fail "Categories"
 # Pedantic, and with no remark at all: the only line is the verdict.
 appstreamcli validate --no-net --pedantic "$share/metainfo/$ID.metainfo.xml" >"$WORK/check" 2>&1 ||
