@@ -114,6 +114,23 @@ paused_shown() {
         -format '%[fx:maxima.r < 0.25 && minima.b > 0.55 ? 1 : 0]' info: | grep -qx 1
 }
 
+# Prints "paused" or "playing" for a game screen, once a frame says which: the paused picture,
+# or two whole frames in a row that differ without it. (A window just resized from a huge size
+# may still show an older frame, which alone says neither.)
+pause_state() {
+    local previous=""
+    for _ in $(seq 600); do
+        if paused_shown; then echo paused; return 0; fi
+        if [ "$(identify -format %wx%h "$WORK/paused.png" 2>/dev/null)" = "$(window_size)" ]; then
+            [ -n "$previous" ] && ! same_pictures "$previous" "$WORK/paused.png" && { echo playing; return 0; }
+            cp "$WORK/paused.png" "$WORK/previous.png"
+            previous="$WORK/previous.png"
+        fi
+        sleep 0.05
+    done
+    fail "the game shows neither the paused picture nor a moving scene"
+}
+
 # Whether two screenshots are the same, pixel for pixel.
 same_pictures() {
     [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]

@@ -146,7 +146,8 @@ release_everything
 if [ "$(screen_now)" = game ]; then
     source "$(dirname "$0")/desktop.bash"
     wait_until "the window back at 800x600" eval '[ "$(window_size)" = 800x600 ] && drawn'
-    if paused_shown; then
+    state=$(pause_state) || exit 1
+    if [ "$state" = paused ]; then
         echo "fuzz: the random part left the game paused" >&2
         xdotool key p
         wait_until "play going on after P" eval '! paused_shown'
