@@ -1,14 +1,14 @@
 // Render-state set-up, including the platform's way of switching vertical sync off.
 #include "app/renderstate.h"
 
-#include <GL/gl.h>
-#include <cstring>
-
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <GL/glx.h>
 #endif
+
+#include <GL/gl.h>
+#include <cstring>
 
 bool swapControlAvailable = false;
 
@@ -25,6 +25,14 @@ SwapIntervalEXT swapIntervalExt = nullptr;
 SwapIntervalMESA swapIntervalMesa = nullptr;
 #endif
 } // namespace
+
+bool haveCurrentContext() {
+#ifdef _WIN32
+    return wglGetCurrentContext() != nullptr;
+#else
+    return glXGetCurrentContext() != nullptr;
+#endif
+}
 
 bool hasExtension(const char* extensions, const char* name) {
     if (extensions == nullptr) {
