@@ -32,6 +32,6 @@ std::string dataFolderBeside(const std::string& exePath) {
 std::string distrustOf(const std::string& folder) {
     // The executable's own folder: whoever can change the pictures there can change the program.
     std::error_code error;
-    fs::canonical(fs::u8path(folder), error);
-    return error ? folder + " cannot be found" : std::string();
+    const bool found = fs::is_directory(fs::u8path(folder), error);
+    return found ? std::string() : folder + " cannot be found";
 }
