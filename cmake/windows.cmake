@@ -15,9 +15,7 @@ if(FUMORA_TESTS)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
-    set(GTest_FOUND TRUE)
+    # (GoogleTest's own file names its targets GTest::gtest and GTest::gtest_main too.)
 endif()
 
 # The SDL DLLs the sound layer opens, beside the programs that need them.
@@ -38,6 +36,11 @@ function(fumora_windows_game target)
     configure_file(${CMAKE_SOURCE_DIR}/assets/windows/fumora.rc.in fumora.rc @ONLY)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/fumora.rc)
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+    fumora_windows_dlls(${target})
+endfunction()
+
+# The SDL DLLs beside a program that links or opens them.
+function(fumora_windows_dlls target)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FUMORA_SDL_DLLS}
             $<TARGET_FILE_DIR:${target}>)

@@ -20,5 +20,10 @@ Rgba readLogicalPixel(float x, float y);
 // Full path of a file under tests/fixtures.
 std::string fixturePath(const std::string& name);
 
-// The X window id of the test window, for sending it real events with xdotool.
+// The X window id of the test window, for sending it real events with xdotool; on Windows, the
+// window's handle.
 unsigned long testWindowId();
+
+// Dispatches the window's events until the window system shows it: what is drawn into a window
+// not yet on screen is lost, and a loaded X server can take a while to map it.
+void waitUntilShown();
