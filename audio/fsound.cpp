@@ -121,6 +121,7 @@ namespace {
 // All of this state is trivially destructible, so FSOUND_Close still works when another
 // file's static destructors call it at exit, after this file's statics would have gone.
 bool audioOpen = false;
+int openRate = 0; // samples a second of the open output, which every sample is decoded to
 int channelCount = 0;
 int nextSerial = 1; // never reset, so handles from before a re-init stay stale after it
 int playSerials[MAX_CHANNELS] = {}; // serial of each channel's latest play; 0 for none
@@ -222,6 +223,21 @@ void limitMix(void*, Uint8* stream, int bytes) {
     sumUsed = 0;
 }
 
+// An MP3 decoded with the encoder's delay and padding left in (SDL_mixer's own decoder, on
+// Windows, leaves them; mpg123 on Linux does not) would have a gap at every turn of a loop:
+// the chunk is cut to the tune the LAME tag records. Only for a sound decoded at its own rate,
+// where the tag's sample counts are the chunk's.
+void keepTheTune(Mix_Chunk* chunk, const Mp3Gapless& gapless) {
+    constexpr std::size_t frameBytes = OUTPUT_CHANNELS * sizeof(int16_t);
+    std::size_t first = 0;
+    std::size_t count = 0;
+    if (!tuneWithin(gapless, chunk->alen / frameBytes, first, count)) {
+        return;
+    }
+    std::memmove(chunk->abuf, chunk->abuf + first * frameBytes, count * frameBytes);
+    chunk->alen = static_cast<Uint32>(count * frameBytes);
+}
+
 // Decodes a sound stored in bytes [offset, offset + length) of a file read whole; length 0 runs
 // to the end. Only what its headers say plays at most LONGEST_SOUND is decoded.
 Mix_Chunk* decodeRange(const std::vector<unsigned char>& bytes, int offset, int length) {
@@ -237,8 +253,14 @@ Mix_Chunk* decodeRange(const std::vector<unsigned char>& bytes, int offset, int 
         return nullptr;
     }
     // Mix_LoadWAV_RW reads everything before it returns, so the bytes may go after it.
-    return sdl.Mix_LoadWAV_RW(
+    Mix_Chunk* chunk = sdl.Mix_LoadWAV_RW(
         sdl.SDL_RWFromConstMem(bytes.data() + start, static_cast<int>(end - start)), 1);
+    Mp3Gapless gapless;
+    if (chunk != nullptr && readMp3Gapless(bytes.data() + start, end - start, gapless) &&
+        gapless.rate == static_cast<unsigned>(openRate)) {
+        keepTheTune(chunk, gapless);
+    }
+    return chunk;
 }
 } // namespace
 
@@ -266,6 +288,7 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
         return false;
     }
     audioOpen = true;
+    openRate = mixrate;
     channelCount = sdl.Mix_AllocateChannels(std::clamp(maxsoftwarechannels, 0, MAX_CHANNELS));
     sdl.Mix_SetPostMix(limitMix, nullptr);
     return true;
@@ -337,6 +360,15 @@ void FSOUND_Close() {
     }
     channelCount = 0;
     std::fill(std::begin(playSerials), std::end(playSerials), 0);
+}
+
+bool fsoundSamples(const FSOUND_SAMPLE* sample, const int16_t*& samples, std::size_t& frames) {
+    if (sample == nullptr) {
+        return false;
+    }
+    samples = reinterpret_cast<const int16_t*>(sample->chunk->abuf);
+    frames = sample->chunk->alen / (OUTPUT_CHANNELS * sizeof(int16_t));
+    return true;
 }
 
 int fsoundMixerChannel(int handle) {
