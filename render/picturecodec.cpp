@@ -116,11 +116,7 @@ bool startPngDecode(png_structp png, png_infop info, PngRows& rows) {
     if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
         png_set_tRNS_to_alpha(png);
     }
-    // DevIL corrects a recorded gamma for a display of gamma 1.
-    double gamma = 0.0;
-    if (png_get_gAMA(png, info, &gamma) != 0) {
-        png_set_gamma(png, 1.0, gamma);
-    }
+    // A recorded gamma is left unapplied, as DevIL leaves it.
     if (png_get_bit_depth(png, info) == 16) {
         const std::uint16_t probe = 1;
         unsigned char first;

@@ -43,7 +43,7 @@ struct DecodedPicture {
 // Decodes the PNG or JPEG picture in bytes[0, size) with libpng and libjpeg-turbo into what
 // DevIL's decode gives once the texture upload has converted it: a palette becomes colour,
 // with alpha where it has transparency; greys below 8 bits and a transparent colour are
-// expanded; a PNG's recorded gamma is applied as DevIL applies it. False, quietly, when the
-// bytes are neither format, damaged beyond decoding, or not one of those layouts.
+// expanded; a PNG's recorded gamma is not applied (DevIL does not apply it). False, quietly, when
+// the bytes are neither format, damaged beyond decoding, or not one of those layouts.
 bool decodePictureWithLibraries(const unsigned char* bytes, std::size_t size,
                                 DecodedPicture& picture);
