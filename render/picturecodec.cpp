@@ -276,7 +276,9 @@ bool decodeJpeg(const unsigned char* bytes, std::size_t size, DecodedPicture& pi
         const std::size_t rowBytes = std::size_t{jpeg.output_width} * channels;
         // Only grey and colour: DevIL has no layout of its own for a JPEG's four inks.
         if ((channels == 1 || channels == 3) && fitPixels(jpeg.output_height, rowBytes, picture)) {
-            decoded = readJpegRows(jpeg, errors, picture.pixels.data(), rowBytes);
+            // A warning (data cut short, filled in with grey) refuses the picture, as DevIL does.
+            decoded = readJpegRows(jpeg, errors, picture.pixels.data(), rowBytes) &&
+                      errors.manager.num_warnings == 0;
             picture.width = jpeg.output_width;
             picture.height = jpeg.output_height;
             picture.format = glFormatFor(channels);

@@ -2,7 +2,8 @@
 // libjpeg-turbo (Windows) give the same bytes for every picture of the game and for fixtures of
 // each layout the formats have (palette with and without transparency, greys of 1 and 8 bits,
 // grey and colour with a transparent colour, 16-bit colour, a recorded gamma, interlacing,
-// baseline, progressive and grey JPEGs, rows stored bottom-up or top-down).
+// baseline, progressive and grey JPEGs, rows stored bottom-up or top-down), and refuse the same
+// damaged ones (cut short).
 //
 // Both decoders are built on Linux, where each picture's two decodes are compared byte for
 // byte. tests/fixtures/img/decoded.txt records what DevIL gives (size, layout and a digest of

@@ -19,6 +19,13 @@ void waitUntilShown() {
     }
 }
 
+int currentSwapInterval() {
+    typedef int(WINAPI * GetSwapInterval)();
+    const auto get = reinterpret_cast<GetSwapInterval>(
+        reinterpret_cast<void (*)()>(wglGetProcAddress("wglGetSwapIntervalEXT")));
+    return get != nullptr ? get() : -1;
+}
+
 unsigned long testWindowId() {
     return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(testWindow()));
 }

@@ -4,6 +4,7 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xutil.h>
+#include <cstring>
 #include <unistd.h>
 
 void waitUntilShown() {
@@ -17,6 +18,18 @@ void waitUntilShown() {
         }
         usleep(5000);
     }
+}
+
+int currentSwapInterval() {
+    Display* display = glXGetCurrentDisplay();
+    const char* extensions =
+        display != nullptr ? glXQueryExtensionsString(display, DefaultScreen(display)) : nullptr;
+    if (extensions == nullptr || std::strstr(extensions, "GLX_EXT_swap_control") == nullptr) {
+        return -1;
+    }
+    unsigned int interval = 0;
+    glXQueryDrawable(display, glXGetCurrentDrawable(), GLX_SWAP_INTERVAL_EXT, &interval);
+    return static_cast<int>(interval);
 }
 
 unsigned long testWindowId() {
