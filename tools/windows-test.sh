@@ -64,8 +64,13 @@ wineserver -w
 [ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no prefix"
 
 echo "== windows: unit tests under Wine"
+# One Wine server for the whole run of tests: programs started at once would otherwise race to
+# start one each, and a loser fails before it runs.
+wineserver -p
 (cd "$build" && SDL_AUDIODRIVER=dummy ctest --output-on-failure --no-tests=error -j "$jobs" \
     --timeout 300) || fail "unit tests"
+wineserver -k
+wineserver -w
 
 # --- the game, driven by real X events -------------------------------------------------------
 
