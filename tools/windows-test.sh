@@ -65,8 +65,11 @@ wineserver -w
 
 echo "== windows: unit tests under Wine"
 # One Wine server for the whole run of tests: programs started at once would otherwise race to
-# start one each, and a loser fails before it runs.
+# start one each, and a loser fails before it runs. Wine's own services start with the first
+# program and stay as long as the server; started here, they hold none of CTest's output pipes
+# open (CTest would wait on those for a listing of tests that has long ended).
 wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 (cd "$build" && SDL_AUDIODRIVER=dummy ctest --output-on-failure --no-tests=error -j "$jobs" \
     --timeout 300) || fail "unit tests"
 wineserver -k
