@@ -193,9 +193,11 @@ drive=$WINEPREFIX/drive_c
 installed="$drive/Program Files/Fumora"
 shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Fumora.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fumora'
-# Everything in the prefix but Wine's own bookkeeping and the temporary folders.
+# Everything in the prefix but Wine's own system folder, and the copy of itself that an NSIS
+# uninstaller runs from (Windows deletes it at the next start, as the uninstaller asks).
 prefix_files() {
-    (cd "$drive" && find . -path ./users -prune -o -path ./windows -prune -o -print | LC_ALL=C sort)
+    (cd "$drive" && find . -path ./windows -prune -o -path './users/*/Temp/~nsu*.tmp*' -prune \
+        -o -print | LC_ALL=C sort)
 }
 prefix_files >"$work/before"
 wine "$build/fumora-$version-setup.exe" /S >/dev/null 2>&1 || true
