@@ -3,7 +3,8 @@
 // each layout the formats have (palette with and without transparency, greys of 1 and 8 bits,
 // grey and colour with a transparent colour, 16-bit colour, a recorded gamma, interlacing,
 // baseline, progressive and grey JPEGs, rows stored bottom-up or top-down), and refuse the same
-// damaged ones (cut short).
+// damaged ones (JPEGs cut short; a PNG cut short is left out, since DevIL refuses it but leaks a
+// block on the way, which the sanitizer build would report).
 //
 // Both decoders are built on Linux, where each picture's two decodes are compared byte for
 // byte. tests/fixtures/img/decoded.txt records what DevIL gives (size, layout and a digest of
