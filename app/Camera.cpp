@@ -3,6 +3,7 @@
 
 #include <GL/freeglut.h>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double LOGICAL_WIDTH = 800.0;
@@ -12,6 +13,10 @@ constexpr double DEPTH_RANGE = 100.0;
 constexpr float PIXEL_CENTRE = 0.375f;
 // The narrowest window whose 4:3 height is not zero: 4 by 3. X refuses a window of height 0.
 constexpr int SMALLEST_WIDTH = 4;
+// The bands around a letterboxed view: a plain dark blue-grey, darker than any of the pictures.
+constexpr float BAND_RED = 0.04f;
+constexpr float BAND_GREEN = 0.05f;
+constexpr float BAND_BLUE = 0.07f;
 } // namespace
 
 Camera* activeCamera = nullptr;
@@ -30,9 +35,15 @@ void Camera::reshape(int askedWidth, int h) {
         w = std::min({w, static_cast<int>(largest[0]), static_cast<int>(largest[1] / 0.75)});
     }
     const int h43 = static_cast<int>(w * 0.75);
-    glutReshapeWindow(w, h43);
+    windowWidth = askedWidth;
+    windowHeight = h;
+    if (!fullscreen) {
+        glutReshapeWindow(w, h43);
+    }
     width = w;
     height = h43;
+    // A window that keeps another shape gets its bands and its view's rectangle at each frame
+    // (clearFrame): the size asked for may still come.
     glViewport(0, 0, w, h43);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -43,4 +54,49 @@ void Camera::reshape(int askedWidth, int h) {
     glTranslatef(static_cast<float>(w / 2), static_cast<float>(h43 / 2), position.z);
     glTranslatef(PIXEL_CENTRE, PIXEL_CENTRE, 0.0f);
     glScalef(static_cast<float>(w / LOGICAL_WIDTH), static_cast<float>(h43 / LOGICAL_HEIGHT), 1.0f);
+}
+
+bool Camera::letterboxed() const {
+    return windowWidth != width || windowHeight != height;
+}
+
+ViewRect Camera::viewRect() const {
+    if (!letterboxed()) {
+        return {0, 0, width, height};
+    }
+    // Width from the height where the window is wider than 4:3, height from the width otherwise.
+    const bool wide = windowWidth * 3 > windowHeight * 4;
+    int w = wide ? windowHeight * 4 / 3 : windowWidth;
+    int h = wide ? windowHeight : windowWidth * 3 / 4;
+    w = std::min(w, width);
+    h = std::min(h, height);
+    return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+}
+
+void Camera::clearFrame() const {
+    if (!letterboxed()) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    GLfloat clearColour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glClearColor(BAND_RED, BAND_GREEN, BAND_BLUE, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    const ViewRect view = viewRect();
+    glViewport(view.x, view.y, view.w, view.h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x, view.y, view.w, view.h);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Camera::toView(int& x, int& y) const {
+    if (!letterboxed()) {
+        return;
+    }
+    const ViewRect view = viewRect();
+    const int top = windowHeight - (view.y + view.h);
+    x = static_cast<int>(std::floor((x - view.x) * static_cast<double>(width) / view.w));
+    y = static_cast<int>(std::floor((y - top) * static_cast<double>(height) / view.h));
 }

@@ -3,15 +3,40 @@
 
 #include "render/Sprite.h"
 
-// Keeps the window at 4:3 (width ruling) with the logical origin at its centre, y up.
+// A rectangle of the window in GL's pixel coordinates: from the bottom-left, y up.
+struct ViewRect {
+    int x, y, w, h;
+};
+
+// Keeps the window at 4:3 (width ruling) with the logical origin at its centre, y up. When the
+// window keeps another shape (a maximised or fullscreen window, a tiling window manager), the
+// view goes into the largest centred 4:3 rectangle of it and the rest is cleared dark.
 class Camera {
 public:
-    // Applies a window size from GLUT: forces 4:3 and sets the viewport and both matrices.
+    // Applies a window size from GLUT: asks for 4:3 (unless the window is fullscreen, where a
+    // size request would end fullscreen) and sets the viewport for that size and both matrices.
     void reshape(int w, int h);
 
-    Vec3 position; // only z is used: the depth shift of the view
-    int width = 800;
+    // Whether the window, as reshape last saw it, is not the 4:3 size asked for.
+    bool letterboxed() const;
+    // The largest centred 4:3 rectangle of the window, at most the size asked for; the whole
+    // asked size from the bottom-left corner when the window has it.
+    ViewRect viewRect() const;
+    // Clears the frame: all of it to the clear colour, or, letterboxed, the bands dark and the
+    // view's rectangle to the clear colour, with the viewport set to that rectangle.
+    void clearFrame() const;
+    // A window position from GLUT (from the top-left) as the same position in a 4:3 window of
+    // the asked size, so a screen sees the coordinates it would see without bands.
+    void toView(int& x, int& y) const;
+
+    Vec3 position;   // only z is used: the depth shift of the view
+    int width = 800; // the 4:3 size asked for
     int height = 600;
+    int windowWidth = 800; // the size the window has
+    int windowHeight = 600;
+    // Set by the fullscreen toggle: the window's shape is the screen's, so it is not asked to
+    // change.
+    bool fullscreen = false;
 };
 
 extern Camera mainCamera;

@@ -13,3 +13,12 @@ void tickFrameClock();
 
 // The tick itself, for a given sample in milliseconds (tests drive the clock through it).
 void advanceFrameClock(int nowMs);
+
+// Holds the clock (a pause) or lets it run again. While held, the time between ticks does not
+// count: elapsedMs stays where it stood and frameDelta is 0; after it, time goes on from there,
+// so the first step after a pause is an ordinary one, not a jump to the clamp.
+void holdFrameClock(bool held);
+bool frameClockHeld();
+
+// Back to the state before the first tick, not held, with no held time: a fresh run's clock.
+void resetFrameClock();

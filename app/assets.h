@@ -14,6 +14,8 @@ inline constexpr char CLOUD_SHOOT_IMAGE[] = "./img/cloud_shoot.png";
 inline constexpr char CLOUD_DIE_IMAGE[] = "./img/cloud_die.png";
 inline constexpr char EVIL_CLOUD_IMAGE[] = "./img/evilcloud.png";
 inline constexpr char SHOT_IMAGE[] = "./img/shot.png";
+// Loaded at the first pause of a run, so a run without one reads what it always did.
+inline constexpr char PAUSED_IMAGE[] = "./img/paused.png";
 
 inline constexpr char MUSIC_SOUND[] = "./sounds/happydays.mp3";
 inline constexpr char BLOW_SOUND[] = "./sounds/blow2.wav";

@@ -21,10 +21,6 @@ std::string installedDataFolder() {
     return exe.empty() ? std::string() : dataFolderBeside(exe);
 }
 
-std::string sourceDataFolder() {
-    return FUMORA_SOURCE_DATA_DIR;
-}
-
 bool isBuildFolderBinary(const std::string& exePath, const std::string& buildDir) {
     // Folders compared as real paths, without a trailing separator.
     const auto real = [](const fs::path& folder) {
@@ -62,7 +58,7 @@ void enterDataFolder() {
     // The build folder's binary belongs with its source tree: beside a build folder, the
     // installed layout's share/ is nothing the build made.
     const std::string exe = runningExecutable();
-    const bool buildBinary = !exe.empty() && isBuildFolderBinary(exe, FUMORA_BUILD_DIR);
+    const bool buildBinary = !exe.empty() && isBuildFolderBinary(exe, buildFolder());
     const std::string installed = buildBinary ? std::string() : installedDataFolder();
     const std::string source = sourceDataFolder();
     std::string skipped;
@@ -75,8 +71,13 @@ void enterDataFolder() {
         fs::current_path(fs::u8path(chosen), error);
     }
     if (chosen.empty() || error) {
-        const std::string places =
-            (installed.empty() ? " or in " : ", in " + installed + " or in ") + source;
+        // "here, in A or in B", "here or in A", or "here" alone.
+        std::string places;
+        if (!installed.empty() && !source.empty()) {
+            places = ", in " + installed + " or in " + source;
+        } else if (!installed.empty() || !source.empty()) {
+            places = " or in " + installed + source;
+        }
         std::fprintf(stderr,
                      "fumora: no img/ folder here%s; going on without pictures and sounds\n",
                      places.c_str());

@@ -15,8 +15,12 @@ std::string dataFolderBeside(const std::string& exePath);
 // dataFolderBeside the running executable.
 std::string installedDataFolder();
 
-// The source tree the binary was built from, where a build-folder binary finds its data.
+// The source tree the binary was built from, where a build-folder binary finds its data; ""
+// in a binary built to be installed (app/sourcetree.cpp).
 std::string sourceDataFolder();
+
+// The build folder the developer's binary is written to; "" in a binary built to be installed.
+std::string buildFolder();
 
 // Whether exePath is the binary in the build folder buildDir, as opposed to an installed copy.
 bool isBuildFolderBinary(const std::string& exePath, const std::string& buildDir);

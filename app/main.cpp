@@ -2,10 +2,12 @@
 #include "app/Camera.h"
 #include "app/callbacks.h"
 #include "app/datadir.h"
+#include "app/keyboard.h"
 #include "app/options.h"
 #include "app/process.h"
 #include "app/renderstate.h"
 #include "app/windowguard.h"
+#include "app/windowidentity.h"
 #include "screens/StartState.h"
 
 #include <GL/freeglut.h>
@@ -29,10 +31,13 @@ int main(int argc, char** argv) {
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
     glutCreateWindow("Fumora");
+    // The class, process and icon the desktop ties to the menu entry.
+    identifyWindow();
     // Closing the window ends through exit(), so static clean-up runs on every way out.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     // And so does a window destroyed by another program.
     guardWindow();
+    watchKeyboard();
 
     // Before the reshape callback exists, so the very first reshape already sees these.
     mainCamera.position.z = CAMERA_DEPTH;
@@ -43,6 +48,10 @@ int main(int argc, char** argv) {
     switchTo(&startState);
 
     setFixedRenderState();
+    // Only with --vsync: the bare command keeps drawing as fast as it can.
+    if (vsyncAsked()) {
+        setSwapInterval(true);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glutMainLoop();

@@ -1,4 +1,5 @@
-// The command line: --version, --help and --fps N are ours; everything else goes on to GLUT.
+// The command line: --version, --help, --vsync and --fps N are ours, up to a "--"; everything
+// else goes on to GLUT.
 #include "app/options.h"
 
 #include "app/FramePacer.h"
@@ -16,6 +17,8 @@ constexpr int STATUS_OK = 0;
 constexpr int STATUS_FAILURE = 1;
 constexpr int STATUS_USAGE = 2;
 constexpr char FPS_OPTION[] = "--fps";
+
+bool vsyncOption = false;
 
 // GLUT's options that take a value; the value is GLUT's too, whatever it looks like.
 bool takesGlutValue(const char* arg) {
@@ -72,6 +75,13 @@ Options parseOptions(int& argc, char** argv) {
             argv[kept++] = argv[i];
             continue;
         }
+        // The end of the game's options: all that follows is GLUT's, "--fps" and "--" included.
+        if (arg[2] == '\0') {
+            while (++i < argc) {
+                argv[kept++] = argv[i];
+            }
+            break;
+        }
         if (std::strcmp(arg, "--version") == 0) {
             options.action = Options::Action::ShowVersion;
             return options;
@@ -79,6 +89,10 @@ Options parseOptions(int& argc, char** argv) {
         if (std::strcmp(arg, "--help") == 0) {
             options.action = Options::Action::ShowHelp;
             return options;
+        }
+        if (std::strcmp(arg, "--vsync") == 0) {
+            options.vsync = true;
+            continue;
         }
         const size_t fpsLength = std::strlen(FPS_OPTION);
         if (std::strncmp(arg, FPS_OPTION, fpsLength) == 0 &&
@@ -109,7 +123,8 @@ std::string versionText() {
 }
 
 std::string helpText(const std::string& installedData, const std::string& sourceData) {
-    return "Usage: fumora [--fps N] [GLUT options such as -display DISPLAY -geometry WxH]\n"
+    return "Usage: fumora [--vsync] [--fps N] [--] [GLUT options such as -display DISPLAY "
+           "-geometry WxH]\n"
            "       fumora --help | --version\n"
            "\n"
            "Fumora: steer a friendly cloud that drifts with the wind across a wrapping sky and\n"
@@ -120,18 +135,27 @@ std::string helpText(const std::string& installedData, const std::string& source
            "  Left, Right             turn the cloud\n"
            "  Space                   blow puffs\n"
            "  Space, Return, click    move on from the title pictures\n"
+           "  P, Pause                pause and play on (also when the window is hidden)\n"
+           "  M                       sound off and on\n"
+           "  F11, Alt+Enter          fullscreen and back\n"
            "  Esc, Ctrl+Q, Alt+F4     quit\n"
+           "\n"
+           "Game controller: left stick or d-pad turn, A blows, Start pauses and moves on from\n"
+           "the title pictures.\n"
            "\n"
            "Files: the pictures in img/ and the sounds in sounds/ of the working directory;\n"
            "when it has no img/ folder, of the installed data folder\n"
            "  " +
-           installedData + "\nor else of the source tree\n  " + sourceData +
+           installedData +
+           (sourceData.empty() ? std::string() : "\nor else of the source tree\n  " + sourceData) +
            "\n"
            "\n"
            "Options:\n"
            "  --fps N      draw at most N frames a second (30 to 1000); uncapped without it\n"
+           "  --vsync      draw at the display's rate where the driver allows it\n"
            "  --help       show this help and exit\n"
            "  --version    show the version and exit\n"
+           "  --           end of these options: all that follows goes to GLUT\n"
            "\n"
            "Exit status: 0 when the game ends, 1 when GLUT cannot start (no display) or this\n"
            "text cannot be written, 2 for a wrong option.\n";
@@ -151,5 +175,10 @@ int applyOptions(int& argc, char** argv) {
         break;
     }
     framePacer.setRate(options.framesPerSecond);
+    vsyncOption = options.vsync;
     return -1;
+}
+
+bool vsyncAsked() {
+    return vsyncOption;
 }

@@ -101,6 +101,10 @@ void SoundBank::stopAll() {
     }
 }
 
+void SoundBank::pause(bool on) {
+    fsoundPause(on);
+}
+
 void SoundBank::close() {
     stopAll();
     FSOUND_Close();

@@ -29,6 +29,8 @@ public:
     void stop(const char* name);
     // Stops the latest play of every entry.
     void stopAll();
+    // Pauses every play where it is, or resumes them.
+    void pause(bool on);
     // Stops every entry's latest play and closes the sound library.
     void close();
 

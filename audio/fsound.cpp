@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -82,7 +83,11 @@ namespace {
     X(Mix_UnregisterEffect)                                                                        \
     X(Mix_GetChunk)                                                                                \
     X(Mix_Volume)                                                                                  \
-    X(Mix_MasterVolume)
+    X(Mix_MasterVolume)                                                                            \
+    X(Mix_Pause)                                                                                   \
+    X(Mix_Resume)                                                                                  \
+    X(Mix_PauseMusic)                                                                              \
+    X(Mix_ResumeMusic)
 
 struct SdlCalls {
 #define FSOUND_DECLARE(name) decltype(&::name) name;
@@ -126,6 +131,10 @@ int channelCount = 0;
 int nextSerial = 1; // never reset, so handles from before a re-init stay stale after it
 int playSerials[MAX_CHANNELS] = {}; // serial of each channel's latest play; 0 for none
 FSOUND_SAMPLE* loadedSamples = nullptr;
+// Kept across FSOUND_Close and FSOUND_Init: a game muted on the title screen starts muted. Read
+// by the audio thread.
+std::atomic<bool> muted{false};
+bool paused = false;
 
 // The outputs SDL would try by itself, in its order, as a list for its driver hint, without the
 // ones that play to nowhere (chosen only by name), and ending before one the system says cannot
@@ -217,6 +226,11 @@ void limitMix(void*, Uint8* stream, int bytes) {
     const int count = std::min(bytes / static_cast<int>(sizeof(int16_t)), MAX_SUM_SAMPLES);
     for (int i = 0; i < count; ++i) {
         out[i] = fsoundLimit(static_cast<int32_t>(out[i]) + playSum[i]);
+    }
+    // Muted, the plays go on and only what reaches the output is silence, so they keep their
+    // places.
+    if (muted.load(std::memory_order_relaxed)) {
+        std::memset(stream, 0, static_cast<size_t>(bytes));
     }
     std::fill(playSum, playSum + sumUsed, 0);
     std::fill(sumFilled, sumFilled + MAX_CHANNELS, 0);
@@ -324,6 +338,10 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
     if (started < 0) {
         return NO_PLAY; // no free channel
     }
+    // A play started during a pause waits for the others.
+    if (paused) {
+        sdl.Mix_Pause(started);
+    }
     // The mixer drops a channel's effects when its play ends, so each play is captured anew.
     sdl.Mix_UnregisterEffect(started, capturePlay);
     sdl.Mix_RegisterEffect(started, capturePlay, nullptr, nullptr);
@@ -352,6 +370,7 @@ void FSOUND_Close() {
         sdl.Mix_FreeChunk(sample->chunk);
         delete sample;
     }
+    paused = false;
     if (audioOpen) {
         sdl.Mix_SetPostMix(nullptr, nullptr);
         sdl.Mix_CloseAudio();
@@ -389,4 +408,30 @@ int16_t fsoundLimit(int32_t sum) {
     const double bent = LIMIT_THRESHOLD + room * std::tanh((size - LIMIT_THRESHOLD) / room);
     const auto limited = static_cast<int16_t>(std::min<double>(std::floor(bent), LIMIT_CEILING));
     return sum < 0 ? static_cast<int16_t>(-limited) : limited;
+}
+
+void fsoundPause(bool on) {
+    if (!audioOpen || paused == on) {
+        return;
+    }
+    paused = on;
+    if (on) {
+        sdl.Mix_Pause(-1);
+        sdl.Mix_PauseMusic();
+    } else {
+        sdl.Mix_Resume(-1);
+        sdl.Mix_ResumeMusic();
+    }
+}
+
+bool fsoundPaused() {
+    return paused;
+}
+
+void fsoundMute(bool on) {
+    muted.store(on, std::memory_order_relaxed);
+}
+
+bool fsoundMuted() {
+    return muted.load(std::memory_order_relaxed);
 }

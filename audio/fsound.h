@@ -66,3 +66,15 @@ int fsoundMixerChannel(int handle);
 // sound on its own plays exactly as decoded; a larger one is bent smoothly and monotonically
 // towards 32766 and never reaches full scale, however large.
 int16_t fsoundLimit(int32_t sum);
+
+// The layer's own calls beyond the six: a pause and a mute for the whole output.
+
+// Pauses every play where it is, or resumes them all from there; a play started during a pause
+// waits for the resume. Does nothing before FSOUND_Init; FSOUND_Close ends a pause.
+void fsoundPause(bool on);
+bool fsoundPaused();
+
+// Silences the output, or gives it back. The plays go on silently, so music and effects are where
+// they would be when the sound comes back. Kept across FSOUND_Close and FSOUND_Init.
+void fsoundMute(bool on);
+bool fsoundMuted();

@@ -54,6 +54,8 @@ constexpr float SPAWN_SPEED = 35.0f;
 constexpr float SPAWN_SIZE = 85.0f;
 constexpr float GROW_IN_TIME = 0.5f; // seconds
 
+constexpr float PAUSED_PICTURE_SIZE = 800.0f; // a square as wide as the logical view
+
 float squaredDistance(const Vec3& a, const Vec3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
@@ -107,6 +109,7 @@ bool LiveMode::enter(State*) {
     cloudLayer.color.a = CLOUD_LAYER_ALPHA;
 
     lastBlowTime = 0.0f;
+    setPaused(false);
     cloudLayer.texTransform = true;
     level = 0;
     fireHeld = false;
@@ -138,9 +141,15 @@ void LiveMode::draw() {
     for (size_t k = 0; k < shots.size(); ++k) {
         shots[k]->drawChain();
     }
+    if (paused) {
+        pausedPicture.draw();
+    }
 }
 
 void LiveMode::update() {
+    if (paused) {
+        return;
+    }
     const float dt = frameDelta;
 
     cloudLayer.texOffset.u += CLOUD_LAYER_SCROLL_U * dt;
@@ -279,6 +288,24 @@ void LiveMode::specialUp(int key, int, int) {
     } else if (key == KEY_RIGHT) {
         rightHeld = false;
     }
+}
+
+void LiveMode::pauseKey() {
+    setPaused(!paused);
+}
+
+void LiveMode::hidden() {
+    setPaused(true);
+}
+
+void LiveMode::setPaused(bool on) {
+    if (on && pausedPicture.texture == nullptr) {
+        pausedPicture.scale = {PAUSED_PICTURE_SIZE, PAUSED_PICTURE_SIZE, PAUSED_PICTURE_SIZE};
+        pausedPicture.setTexture(PAUSED_IMAGE);
+    }
+    paused = on;
+    holdFrameClock(on);
+    sounds.pause(on);
 }
 
 void LiveMode::spawnWave() {

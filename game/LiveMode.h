@@ -29,6 +29,13 @@ public:
     void keyboardUp(unsigned char key, int x, int y) override;
     void special(int key, int x, int y) override;
     void specialUp(int key, int x, int y) override;
+    void pauseKey() override;
+    void hidden() override;
+
+    // Pauses the game or plays on: while paused the rules do not run, the frame clock is held,
+    // the sound waits where it is and the paused picture covers the frozen scene. The keys and
+    // buttons still go up and down, so none is stuck or lost when play goes on.
+    void setPaused(bool on);
 
     // Appends a wave of level * 2 + 3 evil clouds away from the player's cloud.
     void spawnWave();
@@ -45,6 +52,8 @@ public:
     Sprite cloudLayer;
     float lastBlowTime = 0.0f; // frame-clock seconds
     int level = 0;             // waves cleared
+    bool paused = false;
+    Sprite pausedPicture; // textured at the first pause
 
 private:
     // Shrinks the hit cloud at index and splits a second half off it, both veering away from

@@ -34,6 +34,10 @@ void StartState::keyboard(unsigned char key, int, int) {
     }
 }
 
+void StartState::startButton() {
+    advance();
+}
+
 void StartState::advance() {
     if (showingInstructions == 0) {
         showingInstructions = 1;

@@ -16,6 +16,8 @@ public:
     void mouse(int button, int state, int x, int y) override;
     // Space or Return confirms.
     void keyboard(unsigned char key, int x, int y) override;
+    // A pad's Start confirms.
+    void startButton() override;
     // One confirm: from the splash to the instructions, or from the instructions to the game.
     void advance();
 

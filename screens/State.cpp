@@ -19,6 +19,11 @@ void State::keyboard(unsigned char, int, int) {}
 void State::keyboardUp(unsigned char, int, int) {}
 void State::special(int, int, int) {}
 void State::specialUp(int, int, int) {}
+void State::pauseKey() {}
+void State::hidden() {}
+void State::startButton() {
+    pauseKey();
+}
 
 void switchTo(State* next) {
     State* old = currentState;

@@ -22,6 +22,12 @@ public:
     virtual void keyboardUp(unsigned char key, int x, int y);
     virtual void special(int key, int x, int y);
     virtual void specialUp(int key, int x, int y);
+    // P, the Pause key or a pad's Start; the gameplay screen pauses or plays on.
+    virtual void pauseKey();
+    // The window was iconified or fully covered; the gameplay screen pauses.
+    virtual void hidden();
+    // A pad's Start button: pauses where pauseKey does, and confirms where a click does.
+    virtual void startButton();
 
     const char* name;
 };

@@ -1,15 +1,15 @@
 // GLUT callback routing: events reach the current screen unchanged, quit keys never do.
 #include "app/callbacks.h"
 #include "app/FrameClock.h"
+#include "app/keyboard.h"
+#include "audio/fsound.h"
 #include "screens/State.h"
 #include "support/GlWindow.h"
 
 #include <GL/freeglut.h>
-#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The test binary is linked with --wrap for these entry points, so the callbacks' GL and GLUT
@@ -65,6 +65,8 @@ public:
     void keyboardUp(unsigned char k, int x, int y) override { add("keyboardUp", {k, x, y}); }
     void special(int k, int x, int y) override { add("special", {k, x, y}); }
     void specialUp(int k, int x, int y) override { add("specialUp", {k, x, y}); }
+    void pauseKey() override { add("pauseKey", {}); }
+    void hidden() override { add("hidden", {}); }
 
     void add(const char* what, std::vector<int> args) {
         std::string line = what;
@@ -132,6 +134,31 @@ TEST_F(Callbacks, InputReachesTheScreenUnchanged) {
     EXPECT_EQ(screen.log, expected);
 }
 
+// Without the keyboard watched on its own connection (as here), GLUT's P and M switch; either
+// way they never reach the screen as keys, and neither does F11.
+TEST_F(Callbacks, SwitchingKeysPauseMuteAndNeverReachTheScreen) {
+    ASSERT_FALSE(keyboardWatched());
+    const bool muted = fsoundMuted();
+    onKeyboard('p', 0, 0);
+    onKeyboardUp('p', 0, 0);
+    onKeyboard('P', 0, 0);
+    onKeyboard('m', 0, 0);
+    EXPECT_NE(fsoundMuted(), muted);
+    onKeyboard('M', 0, 0);
+    onKeyboardUp('M', 0, 0);
+    EXPECT_EQ(fsoundMuted(), muted);
+    onSpecialUp(GLUT_KEY_F11, 0, 0);
+    EXPECT_EQ(screen.log, (std::vector<std::string>{"pauseKey", "pauseKey"}));
+}
+
+TEST_F(Callbacks, AHiddenOrFullyCoveredWindowIsToldToTheScreen) {
+    for (const int status :
+         {GLUT_HIDDEN, GLUT_FULLY_RETAINED, GLUT_PARTIALLY_RETAINED, GLUT_FULLY_COVERED}) {
+        onWindowStatus(status);
+    }
+    EXPECT_EQ(screen.log, (std::vector<std::string>{"hidden", "hidden"}));
+}
+
 TEST_F(Callbacks, IdleTicksTheClockBeforeUpdating) {
     // As if the last frame was long ago: the step is clamped.
     previousMs = glutGet(GLUT_ELAPSED_TIME) - 5000;
@@ -193,9 +220,7 @@ TEST_F(Callbacks, QuitKeysEndWithStatusZeroBeforeTheScreen) {
 TEST_F(Callbacks, AltF4QuitsButOtherF4sReachTheScreen) {
     sendKeys("F4 shift+F4 ctrl+F4");
     std::vector<std::string> specials;
-    for (int i = 0; i < 200 && specials.size() < 3; ++i) {
-        glutMainLoopEvent();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pumpEventsUntil([&] {
         specials.clear();
         for (const std::string& line : screen.log) {
             // freeglut also reports the modifier keys themselves as special keys.
@@ -203,7 +228,8 @@ TEST_F(Callbacks, AltF4QuitsButOtherF4sReachTheScreen) {
                 specials.push_back(line);
             }
         }
-    }
+        return specials.size() >= 3;
+    });
     EXPECT_EQ(specials.size(), 3u);
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -214,10 +240,8 @@ TEST_F(Callbacks, AltF4QuitsButOtherF4sReachTheScreen) {
             installCallbacks();
             currentState = &forbidden;
             sendKeys("alt+F4");
-            for (int i = 0; i < 400; ++i) {
-                glutMainLoopEvent();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            // Alt+F4 ends the process with status 0 while the events are pumped.
+            pumpEventsUntil([] { return false; });
             std::_Exit(4);
         },
         ::testing::ExitedWithCode(0), "");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -42,7 +43,10 @@ void project(float x, float y, double& wx, double& wy) {
 class CameraTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { openTestWindow(); }
-    void TearDown() override { mainCamera.reshape(800, 600); }
+    void TearDown() override {
+        mainCamera.fullscreen = false;
+        mainCamera.reshape(800, 600);
+    }
 };
 
 TEST_F(CameraTest, WidthRulesAndLogicalViewScales) {
@@ -141,6 +145,105 @@ TEST_F(CameraTest, EmptySizeChangesNothing) {
     EXPECT_EQ(mainCamera.width, 1000);
     EXPECT_EQ(mainCamera.height, 750);
     EXPECT_EQ(currentViewport().w, 1000);
+}
+
+// Windows that keep their own shape. Fullscreen, the camera asks for no other size, so the test
+// window itself stays as it is while the camera works out the view for each size.
+TEST_F(CameraTest, ViewGoesIntoTheLargestCentredFourThirdsRectangle) {
+    const struct {
+        const char* what;
+        int w, h;
+        bool fullscreen;
+        bool letterboxed;
+        ViewRect view;
+    } cases[] = {
+        {"4:3 window", 800, 600, false, false, {0, 0, 800, 600}},
+        {"4:3 fullscreen", 1024, 768, true, false, {0, 0, 1024, 768}},
+        {"16:10 fullscreen: bands left and right", 1280, 800, true, true, {107, 0, 1066, 800}},
+        {"maximised under a title bar", 1280, 781, true, true, {119, 0, 1041, 781}},
+        {"tall: bands above and below", 600, 1000, true, true, {0, 275, 600, 450}},
+        {"the asked 4:3 size not there yet", 1000, 500, false, true, {167, 0, 666, 500}},
+        {"width rounds the 4:3 height down", 801, 600, false, false, {0, 0, 801, 600}},
+    };
+    for (const auto& c : cases) {
+        mainCamera.fullscreen = c.fullscreen;
+        mainCamera.reshape(c.w, c.h);
+        EXPECT_EQ(mainCamera.letterboxed(), c.letterboxed) << c.what;
+        const ViewRect v = mainCamera.viewRect();
+        EXPECT_EQ(v.x, c.view.x) << c.what;
+        EXPECT_EQ(v.y, c.view.y) << c.what;
+        EXPECT_EQ(v.w, c.view.w) << c.what;
+        EXPECT_EQ(v.h, c.view.h) << c.what;
+        // The view's own matrices are those of the 4:3 window asked for, whatever the bands.
+        EXPECT_EQ(mainCamera.width, c.w) << c.what;
+        EXPECT_EQ(mainCamera.height, static_cast<int>(c.w * 0.75)) << c.what;
+    }
+}
+
+TEST_F(CameraTest, LetterboxedFrameHasDarkBandsAndTheWholeViewInItsRectangle) {
+    // The test window is 800 by 600; as if it were 800 by 400, the view's rectangle is
+    // 533 by 400 from (133, 0).
+    mainCamera.fullscreen = true;
+    mainCamera.reshape(800, 400);
+    GLfloat before[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, before);
+    mainCamera.clearFrame();
+
+    const Viewport v = currentViewport();
+    EXPECT_EQ(v.x, 133);
+    EXPECT_EQ(v.y, 0);
+    EXPECT_EQ(v.w, 533);
+    EXPECT_EQ(v.h, 400);
+    GLfloat after[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, after);
+    EXPECT_EQ(std::vector<GLfloat>(after, after + 4), std::vector<GLfloat>(before, before + 4))
+        << "the clear colour is not given back";
+    const struct {
+        int x, y;
+        bool band;
+    } pixels[] = {{0, 200, true},  {131, 399, true},  {668, 0, true},   {799, 200, true},
+                  {134, 0, false}, {400, 200, false}, {665, 399, false}};
+    for (const auto& p : pixels) {
+        const Rgba c = readPixel(p.x, p.y);
+        const int clear = static_cast<int>(before[0] * 255.0f + 0.5f);
+        if (p.band) {
+            EXPECT_LT(std::max({c.r, c.g, c.b}), 24) << p.x << "," << p.y;
+        } else {
+            EXPECT_NEAR(c.r, clear, 1) << p.x << "," << p.y;
+        }
+    }
+    // The logical view's corners land on the rectangle's corners.
+    double wx, wy;
+    project(-400.0f, -300.0f, wx, wy);
+    EXPECT_NEAR(wx, 133.0, 0.5);
+    EXPECT_NEAR(wy, 0.0, 0.5);
+    project(400.0f, 300.0f, wx, wy);
+    EXPECT_NEAR(wx, 666.0, 0.5);
+    EXPECT_NEAR(wy, 400.0, 0.5);
+}
+
+TEST_F(CameraTest, ClicksMapThroughTheViewRectangle) {
+    const struct {
+        const char* what;
+        int w, h;
+        int x, y;         // from the window's top-left, as GLUT gives them
+        int viewX, viewY; // as in the 4:3 window asked for
+    } cases[] = {
+        {"4:3: unchanged", 800, 600, 123, 456, 123, 456},
+        {"16:10: the rectangle's top-left", 1280, 800, 107, 0, 0, 0},
+        {"16:10: the middle", 1280, 800, 640, 400, 640, 480},
+        {"16:10: in the left band", 1280, 800, 50, 400, -69, 480},
+        {"tall: the rectangle's top-left", 600, 1000, 0, 275, 0, 0},
+        {"tall: in the band below", 600, 1000, 300, 900, 300, 625},
+    };
+    for (const auto& c : cases) {
+        mainCamera.fullscreen = true;
+        mainCamera.reshape(c.w, c.h);
+        int x = c.x, y = c.y;
+        mainCamera.toView(x, y);
+        EXPECT_EQ(x, c.viewX) << c.what;
+        EXPECT_EQ(y, c.viewY) << c.what;
+    }
 }
 
 } // namespace

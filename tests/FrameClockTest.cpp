@@ -75,4 +75,34 @@ TEST(FrameClock, NegativeStepIsNotClamped) {
     EXPECT_EQ(frameDelta, -0.01f);
 }
 
+// A pause: the held time never reaches the game's clock, however long it is and however many
+// ticks come during it, and the first step after it is an ordinary one.
+TEST(FrameClock, HeldTimeDoesNotCount) {
+    resetFrameClock();
+    advanceFrameClock(1000);
+    advanceFrameClock(1016);
+    holdFrameClock(true);
+    EXPECT_TRUE(frameClockHeld());
+    for (const int sample : {1030, 1040, 5000, 3601016}) {
+        advanceFrameClock(sample);
+        EXPECT_EQ(elapsedMs, 1016) << sample;
+        EXPECT_EQ(frameDelta, 0.0f) << sample;
+    }
+    holdFrameClock(false);
+    advanceFrameClock(3601032);
+    EXPECT_EQ(elapsedMs, 1032);
+    EXPECT_EQ(frameDelta, 0.016f);
+    // A second pause adds to the first.
+    holdFrameClock(true);
+    advanceFrameClock(3700000);
+    holdFrameClock(false);
+    advanceFrameClock(3700020);
+    EXPECT_EQ(elapsedMs, 1052);
+    resetFrameClock();
+    EXPECT_FALSE(frameClockHeld());
+    advanceFrameClock(2000);
+    EXPECT_EQ(elapsedMs, 2000);
+    resetFrameClock();
+}
+
 } // namespace

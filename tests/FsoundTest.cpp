@@ -631,4 +631,58 @@ TEST_F(DiskOutputTest, AStoppedLoopStopsReachingTheOutput) {
     EXPECT_EQ(loudestBetween(settled, end), 0);
 }
 
+// A mute silences the output while the plays run on, so a one-shot muted all through its length
+// is over when the sound comes back; a pause holds the plays, and a play started during it,
+// where they are, and they sound after it.
+TEST_F(DiskOutputTest, MuteRunsThePlaysOnSilentlyAndPauseHoldsThem) {
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    const struct {
+        const char* what;
+        void (*set)(bool);
+        bool startInside; // the play starts after the call
+        bool soundsAfter;
+    } cases[] = {
+        {"muted", fsoundMute, false, false},
+        {"paused", fsoundPause, false, true},
+        {"started while paused", fsoundPause, true, true},
+    };
+    // Longer than the tone, with room for what SDL had mixed before the call.
+    constexpr long SPAN = 44100 * 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long before = writtenAfter(0) & ~3L;
+        // No mixing between the play and the call.
+        SDL_LockAudio();
+        if (c.startInside) {
+            c.set(true);
+        }
+        const int handle = FSOUND_PlaySound(FSOUND_FREE, sample);
+        c.set(true);
+        SDL_UnlockAudio();
+        ASSERT_GT(handle, 0);
+        const std::vector<int16_t> held = samplesOnceWritten(outputPath, before, SPAN);
+        ASSERT_FALSE(held.empty());
+        EXPECT_TRUE(std::all_of(held.begin(), held.end(), [](int16_t x) { return x == 0; }))
+            << "sound came out";
+
+        const long after = before + 2 * SPAN;
+        c.set(false);
+        const std::vector<int16_t> out = samplesOnceWritten(outputPath, after, SPAN);
+        ASSERT_FALSE(out.empty());
+        int loudest = 0;
+        for (const int16_t x : out) {
+            loudest = std::max(loudest, std::abs(static_cast<int>(x)));
+        }
+        if (c.soundsAfter) {
+            EXPECT_GT(loudest, AUDIBLE) << "the play did not go on from where it was held";
+        } else {
+            EXPECT_EQ(loudest, 0) << "the play did not run on while muted";
+            EXPECT_FALSE(Mix_Playing(fsoundMixerChannel(handle)));
+        }
+    }
+    EXPECT_FALSE(fsoundMuted());
+    EXPECT_FALSE(fsoundPaused());
+}
+
 } // namespace

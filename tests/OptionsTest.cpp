@@ -14,6 +14,7 @@ struct OptionsCase {
     Options::Action action;
     int framesPerSecond;
     std::vector<std::string> leftForGlut; // after the program name; for Play only
+    bool vsync = false;
 };
 
 using Action = Options::Action;
@@ -49,7 +50,51 @@ const OptionsCase OPTIONS_CASES[] = {
     {"--fps far out of the int range", {"--fps", "99999999999999999999"}, Action::Fail, 0, {}},
     {"--fps negative", {"--fps", "-60"}, Action::Fail, 0, {}},
     {"--fpsx is not --fps", {"--fpsx"}, Action::Fail, 0, {}},
+    {"-- ends ours: what follows is GLUT's, options of ours and another -- included",
+     {"--fps", "60", "--", "--fps", "30", "-display", ":3", "--help", "--"},
+     Action::Play,
+     60,
+     {"--fps", "30", "-display", ":3", "--help", "--"}},
+    {"-- alone is taken out", {"--"}, Action::Play, 0, {}},
+    {"a display named -- is GLUT's",
+     {"-display", "--", "-iconic"},
+     Action::Play,
+     0,
+     {"-display", "--", "-iconic"}},
+    {"a wrong option before -- still fails", {"--bogus", "--"}, Action::Fail, 0, {}},
+    {"the menu entry's --vsync --fps 240",
+     {"--vsync", "--fps", "240", "-sync"},
+     Action::Play,
+     240,
+     {"-sync"},
+     true},
+    {"--vsync after a GLUT option's value",
+     {"-geometry", "640x480", "--vsync"},
+     Action::Play,
+     0,
+     {"-geometry", "640x480"},
+     true},
+    {"--vsync takes no value", {"--vsync=on"}, Action::Fail, 0, {}},
+    {"--vsync before -- is ours, after it GLUT's",
+     {"--vsync", "--", "--vsync"},
+     Action::Play,
+     0,
+     {"--vsync"},
+     true},
 };
+
+// The help names the source tree only when the binary has one to fall back to.
+TEST(HelpTextTest, NamesTheSourceTreeOnlyWhenThereIsOne) {
+    const std::string withTree = helpText("/usr/share/games/fumora", "/home/dev/fumora");
+    EXPECT_NE(withTree.find("/usr/share/games/fumora\nor else of the source tree\n  "
+                            "/home/dev/fumora\n"),
+              std::string::npos)
+        << withTree;
+    const std::string installed = helpText("/usr/share/games/fumora", "");
+    EXPECT_EQ(installed.find("source tree"), std::string::npos) << installed;
+    EXPECT_NE(installed.find("  /usr/share/games/fumora\n\nOptions:"), std::string::npos)
+        << installed;
+}
 
 class OptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
@@ -76,6 +121,7 @@ TEST_P(OptionsTest, TakesOurOptionsAndLeavesTheRest) {
         return;
     }
     EXPECT_EQ(options.framesPerSecond, c.framesPerSecond) << c.what;
+    EXPECT_EQ(options.vsync, c.vsync) << c.what;
     std::vector<std::string> left(argv.begin() + 1, argv.begin() + argc);
     EXPECT_EQ(left, c.leftForGlut) << c.what;
     EXPECT_STREQ(argv[0], "fumora");

@@ -35,6 +35,17 @@ echo "== frame: default renderer threads"
 env -u LP_NUM_THREADS "$bench" frame --frames 300 --csv "$out/frames-default.txt" | results \
     >"$out/frame-default.txt"
 
+# How many draws each way of drawing hands the renderer, counted where Mesa's state tracker
+# passes them to the driver (GALLIUM_TRACE records every draw_vbo): one untimed round of each
+# scene, no warm-up, so the trace holds exactly one frame per drawer in the order the benchmark
+# prints, each starting with its clear.
+echo "== frame: draws per frame (GALLIUM_TRACE, one frame each)"
+GALLIUM_TRACE="$out/trace.xml" "$bench" frame --frames 1 --warmup 0 | results >"$out/trace-frame.txt"
+grep -o "method='\(clear\|draw_vbo\)'" "$out/trace.xml" |
+    awk '/clear/ { if (n != "") print n; n = 0; next } /draw_vbo/ { n++ } END { print n }' \
+        >"$out/draws.txt"
+rm -f "$out/trace.xml"
+
 # The callgrind figure needs valgrind, and the benchmark built with its header.
 if command -v valgrind >/dev/null && [ -f /usr/include/valgrind/callgrind.h ]; then
     echo "== rules: callgrind, one dump per update"
@@ -74,6 +85,13 @@ def read(path):
     return values
 
 frame2, frameDefault = read(f"{out}/frame-2.txt"), read(f"{out}/frame-default.txt")
+# Draws per frame: one line per drawer frame in the trace, busiest scene first.
+drawers = read(f"{out}/trace-frame.txt")["frame_drawers"].split()
+draws = [int(line) for line in open(f"{out}/draws.txt") if line.strip()]
+if len(draws) != 2 * len(drawers):
+    sys.exit(f"the trace has {len(draws)} frames, not {2 * len(drawers)}")
+drawCount = {("busiest", d): draws[i] for i, d in enumerate(drawers)}
+drawCount.update({("hardest", d): draws[len(drawers) + i] for i, d in enumerate(drawers)})
 rules, alloc, startup = read(f"{out}/rules.txt"), read(f"{out}/alloc.txt"), read(f"{out}/startup.txt")
 entry = read(f"{out}/entry.txt")
 textures = [read(p) for p in sorted(glob.glob(f"{out}/textures-*.txt"))]
@@ -113,6 +131,9 @@ def row(what, value, baseline, ratio, target, ok):
 for label, fr in (("LP_NUM_THREADS=2", frame2), ("default threads", frameDefault)):
     for scene, name in (("busiest", "busiest moment of play"), ("hardest", "hardest scene")):
         g = fr[f"{scene}_game_p50_ms"]
+        r = float(fr[f"{scene}_design_p50_ratio"])
+        row(f"{name} p50 vs the design's own calls, {label}", f(g) + " ms",
+            f(fr[f'{scene}_design_p50_ms']) + " ms", f(r) + "x", "(floor of the design)", None)
         for base, what, target, limit in (("careful", "careful loop", "≤ 1.15x", 1.15),
                                           ("plain", "plain loop", "≤ 1.15x", 1.15)):
             r = float(fr[f"{scene}_{base}_p50_ratio"])
@@ -121,8 +142,8 @@ for label, fr in (("LP_NUM_THREADS=2", frame2), ("default threads", frameDefault
         r = float(fr[f"{scene}_careful_p99_ratio"])
         row(f"{name} p99 vs careful loop, {label}", f(fr[f'{scene}_game_p99_ms']) + " ms",
             f(fr[f'{scene}_careful_p99_ms']) + " ms", f(r) + "x", "≤ 1.3x", r <= 1.3)
-        row(f"... careful loop with one glBegin/glEnd per quad, {label}", f(g) + " ms",
-            f(fr[f'{scene}_per_quad_p50_ms']) + " ms", f(fr[f'{scene}_per_quad_p50_ratio']) + "x",
+        row(f"... careful loop with one glDrawArrays per quad, {label}", f(g) + " ms",
+            f(fr[f'{scene}_per_draw_p50_ms']) + " ms", f(fr[f'{scene}_per_draw_p50_ratio']) + "x",
             "(diagnostic)", None)
         row(f"... plain loop also drawing the faded-out puffs, {label}", f(g) + " ms",
             f(fr[f'{scene}_with_faded_p50_ms']) + " ms", f(fr[f'{scene}_with_faded_p50_ratio']) + "x",
@@ -185,10 +206,18 @@ scene = (f"Busiest moment of play: frame {frame2['busiest_frame']} of play at 20
          f"{frame2['hardest_chains']} chains of {frame2['hardest_chain_puffs_min']} to "
          f"{frame2['hardest_chain_puffs_max']} puffs ({frame2['hardest_puffs']} puffs): "
          f"{frame2['hardest_quads']} quads, {frame2['hardest_visible_quads']} of them with non-zero opacity.")
+names = {"game": "game", "design": "design's calls", "careful": "careful loop",
+         "per_draw": "one glDrawArrays per quad", "plain": "plain loop",
+         "with_faded": "plain loop with the faded-out puffs"}
+drawLine = "Draws per frame, as Mesa hands them to llvmpipe (`GALLIUM_TRACE`): " + "; ".join(
+    f"{scene}: " + ", ".join(f"{names[d]} {drawCount[(scene, d)]}" for d in drawers)
+    for scene in ("busiest", "hardest")) + "."
 table = "\n".join([
     f"Run of {today} on {nproc} CPUs ({cpu}), load average {load} at the end of the run.",
     "",
     scene,
+    "",
+    drawLine,
     "",
     "| figure | Fumora | baseline | ratio / difference | target | |",
     "|---|---|---|---|---|---|",
@@ -215,8 +244,9 @@ do for [t in "2 default"] {
     do for [scene = 0:1] {
         set title sprintf("%s, LP_NUM_THREADS=%s", scene == 0 ? "busiest moment of play" : "hardest scene", t)
         plot sprintf("$out/frames-%s.txt", t) index scene using 1:2 with lines lw 1 title "game (onDisplay)", \
+             "" index scene using 1:3 with lines lw 1 title "the design's own calls", \
              "" index scene using 1:4 with lines lw 1 title "careful loop", \
-             "" index scene using 1:3 with lines lw 1 title "plain loop (no caches)"
+             "" index scene using 1:6 with lines lw 1 title "plain loop (no caches)"
     }
 }
 unset multiplot

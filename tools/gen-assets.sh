@@ -42,6 +42,7 @@ sprites=(
     "cloud_die    64   -                                       -"
     "evilcloud    128  -                                       -"
     "shot         32   -                                       -"
+    "paused       1024 -                                       -"
     "bgclouds     512  1536:512x512+512+512                    --wrap"
 )
 for row in "${sprites[@]}"; do
@@ -59,10 +60,10 @@ for row in "${sprites[@]}"; do
     echo "img/$name.png"
 done
 
-# The application icon for the menu (hicolor theme), kept out of img/: PNGs at the three sizes
+# The application icon for the menu (hicolor theme), kept out of img/: PNGs at the sizes
 # the desktop asks for; the drawing itself is installed as the scalable one.
 icons=$root/assets/desktop/icons
-for size in 48 128 256; do
+for size in 32 48 64 128 256; do
     mkdir -p "$icons/${size}x${size}"
     rsvg-convert -w "$size" -h "$size" "$pictures/icon.svg" -o "$work/icon$size.png"
     convert "$work/icon$size.png" -depth 8 "rgba:$work/icon$size.rgba"

@@ -210,6 +210,8 @@ wineserver -w
 diff "$work/expected-files" "$work/installed-files" >&2 || fail "installed files differ from the zip's"
 cmp -s "$installed/img/splash.jpg" "$root/img/splash.jpg" || fail "installed img/splash.jpg differs"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
+python3 -c 'import sys; sys.exit("--vsync --fps 240".encode("utf-16-le") not in open(sys.argv[1], "rb").read())' \
+    "$shortcut" || fail "the Start-menu shortcut does not start the game with --vsync --fps 240"
 reg_value() {
     wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }

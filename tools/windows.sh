@@ -29,7 +29,8 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 # What a player gets, in both: the game, SDL's DLLs, the pictures and sounds, the licence.
 mkdir -p "$stage/$name"
-cp "$build/fumora.exe" "$build/SDL2.dll" "$build/SDL2_mixer.dll" "$stage/$name/"
+# The game built without the source-tree fallback, so it names no folder of this machine.
+cp "$build/installed/fumora.exe" "$build/SDL2.dll" "$build/SDL2_mixer.dll" "$stage/$name/"
 x86_64-w64-mingw32-strip "$stage/$name/"*.exe "$stage/$name/"*.dll
 cp -r "$root/img" "$root/sounds" "$stage/$name/"
 # Windows' Notepad before 2018 shows a text file only with CR LF line ends.

@@ -1,4 +1,34 @@
 # Sourced by the scripts that need a private X server (tests, benchmarks, screenshots).
+
+# deadline_seconds BASE: BASE seconds, stretched for a loaded machine. FUMORA_TEST_TIMEOUT_SCALE
+# sets the stretch; without it, it is 1 plus the load average per processor this process may
+# run on (nproc follows taskset), rounded up. Read at each wait, so a load that grows during a
+# run stretches the later waits too.
+deadline_seconds() {
+    local scale=${FUMORA_TEST_TIMEOUT_SCALE:-}
+    if [ -z "$scale" ]; then
+        scale=$(awk -v cores="$(nproc)" '{ s = 1 + $1 / cores; print (s == int(s)) ? s : int(s) + 1 }' \
+            /proc/loadavg)
+    fi
+    awk -v base="$1" -v scale="$scale" 'BEGIN { s = base * scale; print (s == int(s)) ? s : int(s) + 1 }'
+}
+
+# wait_for WHAT BASE COMMAND...: runs COMMAND every 50 ms until it succeeds, for at most
+# deadline_seconds BASE. On expiry returns 1 with WAITED_FOR saying what did not happen and
+# how long it was given.
+wait_for() {
+    local what=$1 limit end
+    limit=$(deadline_seconds "$2")
+    shift 2
+    end=$((SECONDS + limit))
+    until "$@"; do
+        if [ $SECONDS -ge $end ]; then
+            WAITED_FOR="$what (waited $limit s)"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
 # start_xvfb WxHxD: starts Xvfb on a display number it picks itself (so servers started at the
 # same moment never share one), exports DISPLAY and sets XVFB_PID. -noreset keeps the server
 # from resetting, and refusing connections, each time its last client leaves.
@@ -7,11 +37,8 @@ start_xvfb() {
     displayfile=$(mktemp)
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$displayfile" >/dev/null 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 200); do
-        [ -s "$displayfile" ] && break
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.05
-    done
+    # The display number once it listens, or nothing more once it has died.
+    wait_for "Xvfb listening" 30 eval '[ -s "$displayfile" ] || ! kill -0 "$XVFB_PID" 2>/dev/null' || true
     if [ ! -s "$displayfile" ]; then
         rm -f "$displayfile"
         echo "could not start Xvfb" >&2
@@ -31,19 +58,19 @@ ensure_display() {
     fi
 }
 
-# game_window: waits up to ten seconds for the game's window on this display, moves it onto the
-# screen's corner (with no window manager it lands a pixel off it, and screenshots would miss
-# that edge) and prints its id; fails when no window comes.
+# game_window: waits (deadline_seconds 60) for the game's window to be on screen on this display,
+# moves it onto the screen's corner (with no window manager it lands a pixel off it, and
+# screenshots would miss that edge) and prints its id; fails when no window comes.
 game_window() {
-    local window=""
-    for _ in $(seq 200); do
-        window=$(xdotool search --name '^Fumora$' 2>/dev/null | head -1 || true)
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] || return 1
-    xdotool windowmove "$window" 0 0
-    echo "$window"
+    GAME_WINDOW=""
+    wait_for "a window captioned Fumora on screen" 60 find_game_window || return 1
+    xdotool windowmove "$GAME_WINDOW" 0 0
+    echo "$GAME_WINDOW"
+}
+
+find_game_window() {
+    GAME_WINDOW=$(xdotool search --onlyvisible --name '^Fumora$' 2>/dev/null | head -1 || true)
+    [ -n "$GAME_WINDOW" ]
 }
 
 # pointer_to X Y: moves the pointer and waits until the server has it there. Debian 12's xdotool

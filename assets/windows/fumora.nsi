@@ -58,7 +58,8 @@ Section "Fumora"
     ; Shortcuts start in the install folder, where the pictures are.
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\fumora.exe" "" "$INSTDIR\fumora.exe" 0
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\fumora.exe" "--vsync --fps 240" \
+        "$INSTDIR\fumora.exe" 0
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"

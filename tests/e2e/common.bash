@@ -1,6 +1,10 @@
 # Shared by the end-to-end scripts: a private X server, the game started from a chosen folder,
 # real input through xdotool (XTEST), and screenshots of what a player sees.
 # Usage in a script: source common.bash; start_x; start_game DIR; ...; expect_exit 0
+# Every step waits for the event it needs (a console line, the window, a picture, the exit)
+# within a deadline that grows with the machine's load (deadline_seconds in tools/xvfb.bash;
+# FUMORA_TEST_TIMEOUT_SCALE=N stretches it by hand), and fails there, naming what did not happen.
+# What a test writes stays in its own folder, $WORK, which is kept when the test fails.
 
 set -euo pipefail
 GAME_BINARY=$1
@@ -14,46 +18,93 @@ XVFB_PID=""
 # while the driver is still loaded. Address and undefined-behaviour checks stay on here.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
+KEEP_WORK=0
+
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
+    if [ "$KEEP_WORK" = 1 ]; then
+        echo "(the test's files, screenshots included, are kept in $WORK)" >&2
+    else
+        rm -rf "$WORK"
+    fi
 }
 trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
     [ -f "$WORK/stdout" ] && { echo "--- game output:" >&2; cat "$WORK/stdout" >&2; }
+    KEEP_WORK=1
     exit 1
+}
+
+# await WHAT BASE COMMAND...: wait_for, failing the test on expiry, and at once when the game
+# ends while it waits (unless the game's end is what COMMAND waits for).
+await() {
+    local what=$1 base=$2
+    shift 2
+    wait_for "$what" "$base" game_ended_or "$@" || fail "$WAITED_FOR did not happen"
+    if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null && ! "$@"; then
+        fail "the game ended while waiting for $what"
+    fi
+}
+
+game_ended_or() {
+    "$@" || { [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; }
+}
+
+# Whether the build folder $1 is a Release build with Debian's hardening and its folders mapped
+# out of the binary; a sanitizer build keeps its debug paths and its own instrumentation.
+release_build() {
+    grep -q "^CMAKE_BUILD_TYPE:STRING=Release$" "$1/CMakeCache.txt" &&
+        ! grep -q "^FUMORA_SANITIZE:BOOL=ON$" "$1/CMakeCache.txt" &&
+        ! grep -q "^FUMORA_HARDENING:BOOL=OFF$" "$1/CMakeCache.txt"
+}
+
+# The game's console has a line matching the pattern (grep's).
+has_line() {
+    grep -q -- "$1" "$WORK/stdout" 2>/dev/null
+}
+
+# await_line PATTERN: waits for a console line matching PATTERN.
+await_line() {
+    await "the console line '$1'" 60 has_line "$1"
 }
 
 # A server of our own: input and screenshots must not mix with other tests running at once.
 source "$SOURCE_DIR/tools/xvfb.bash"
 start_x() {
     start_xvfb 1024x768x24 || fail "could not start Xvfb"
-    for _ in $(seq 100); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    fail "Xvfb does not answer"
+    wait_for "Xvfb answering" 30 eval 'xdotool getdisplaygeometry >/dev/null 2>&1' ||
+        fail "$WAITED_FOR did not happen"
 }
 
-# Starts the game with DIR as its working directory and waits for its window.
+# Starts the game with DIR as its working directory and waits until it is in its main loop: its
+# first console line (the splash, loaded or not) comes once the window is made, and the window
+# is then on screen.
 start_game() {
     (cd "$1" && exec "$GAME_BINARY" >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    WINDOW=$(game_window) || fail "no window captioned Fumora"
-    # Without a window manager the keyboard follows the pointer: keep it over the window.
+    await_line "img/splash.jpg"
+    find_window
+}
+
+# Finds the game's window once it is on screen and keeps the pointer over it: without a window
+# manager the keyboard follows the pointer.
+find_window() {
+    WINDOW=$(game_window) || fail "$WAITED_FOR did not happen"
     pointer_to 400 300
-    sleep 0.3
+}
+
+game_gone() {
+    ! kill -0 "$GAME_PID" 2>/dev/null
 }
 
 # Waits for the game to end and checks its exit status.
 expect_exit() {
     local status=0
     # Generous: a sanitizer build checks the whole heap for leaks on its way out.
-    for _ in $(seq 400); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "the game is still running"
+    wait_for "the game's end" 60 game_gone || fail "$WAITED_FOR did not happen: the game is still running"
     wait "$GAME_PID" || status=$?
     GAME_PID=""
     [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
@@ -87,16 +138,34 @@ rmse() {
     { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'
 }
 
-# The middle three quarters of a square picture's height fill the 800 by 600 view.
-expect_picture() {
+# Whether the window shows the picture $WORK/expected.png now; DISTANCE is how far it is.
+shows_expected() {
+    screenshot "$WORK/shown.png"
+    DISTANCE=$(rmse "$WORK/shown.png" "$WORK/expected.png")
+    awk -v d="$DISTANCE" -v m="$MATCH" 'BEGIN { exit !(d < m) }'
+}
+
+# Shows_expected's opposite: the picture has gone from the window.
+left_expected() {
+    ! shows_expected
+}
+
+# The picture as the window shows it: the middle three quarters of a square picture's height
+# fill the 800 by 600 view.
+expected_picture() {
     convert "$SOURCE_DIR/$1" -gravity center -crop 100%x75%+0+0 +repage -resize '800x600!' \
         "$WORK/expected.png"
-    screenshot "$WORK/shown.png"
-    local distance
-    distance=$(rmse "$WORK/shown.png" "$WORK/expected.png")
+}
+
+# Waits for the window to show the picture, and checks that the check can tell it from the same
+# picture upside down.
+expect_picture() {
+    expected_picture "$1"
+    DISTANCE=""
+    wait_for "the window showing $1" 60 shows_expected ||
+        fail "$WAITED_FOR did not happen (last distance ${DISTANCE:-none})"
+    local distance=$DISTANCE
     echo "$1: distance $distance" >&2
-    awk -v d="$distance" -v m="$MATCH" 'BEGIN { exit !(d < m) }' ||
-        fail "screen does not show $1 (distance $distance)"
     # The same picture upside down must not match: proves the check can tell.
     convert "$WORK/expected.png" -flip "$WORK/flipped.png"
     distance=$(rmse "$WORK/shown.png" "$WORK/flipped.png")
@@ -120,12 +189,30 @@ Loaded texture ./img/evilcloud.png"
 
 # Waits for the game's first wave (its last entry line) and checks the console up to there.
 expect_entry_lines() {
-    for _ in $(seq 200); do
-        grep -q "evilcloud.png" "$WORK/stdout" && break
-        sleep 0.05
-    done
+    await_line "evilcloud.png"
     local actual
     actual=$(head -n 11 "$WORK/stdout")
     [ "$actual" = "$ENTRY_LINES" ] ||
         fail "console lines differ: $(diff <(echo "$ENTRY_LINES") <(echo "$actual"))"
+}
+
+# Puffs are near-white over the blue sky, where nothing else is that bright: the number of such
+# pixels in a strip below the cloud, which starts at the centre and drifts right with the wind
+# (the strip leaves out the cloud itself, whose recovery pulse makes it brighten and fade).
+puff_pixels() {
+    screenshot "$WORK/play.png"
+    convert "$WORK/play.png" -crop 160x180+380+345 +repage -channel R -separate +channel \
+        -threshold 80% -format '%[fx:int(mean*w*h)]' info:
+}
+
+puffs_shown() {
+    PUFFS=$(puff_pixels)
+    [ "$PUFFS" -gt 30 ]
+}
+
+# The game has taken every event sent before this: a resize to 800 by 500 is answered only
+# after them, by the game asking for 4:3 again (800 by 600).
+expect_answering() {
+    xdotool windowsize "$WINDOW" 800 500
+    await "the game keeping 4:3 after a resize to 800x500" 30 eval '[ "$(window_size)" = 800x600 ]'
 }

@@ -39,7 +39,8 @@ good.wav play good loop
 hurt.wav play hurt loop"
 DAMAGES="missing empty truncated random folder fifo zero"
 
-# How long each stage may take to show the expected lines, in seconds.
+# How long each stage may take to show the expected lines, in seconds on an idle machine
+# (deadline_seconds stretches them on a loaded one).
 declare -A STAGE_LIMIT=([start]=20 [instructions]=20 [game]=30 [play]=40 [lose]=200)
 
 # The crafted files: small, so none is kept in the repository.
@@ -87,14 +88,28 @@ has_lines() {
         head -n 1 | grep -qxF "$(tail -n 1 <<<"$expected")"
 }
 
+# wait_for_line PATTERN OUT LIMIT PID: waits for a line of OUT matching PATTERN while the game
+# PID runs; on failure WAIT_PROBLEM says what did not happen.
 wait_for_line() {
-    local pattern=$1 out=$2 limit=$3 pid=$4
-    for _ in $(seq $((limit * 20))); do
-        grep -q "$pattern" "$out" && return 0
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.05
-    done
+    local pattern=$1 out=$2 pid=$4
+    if ! wait_for "the console line '$pattern'" "$3" \
+        eval 'grep -q "$pattern" "$out" || ! kill -0 "$pid" 2>/dev/null'; then
+        WAIT_PROBLEM="$WAITED_FOR did not happen"
+        return 1
+    fi
+    grep -q "$pattern" "$out" && return 0
+    WAIT_PROBLEM="the game ended before the console line '$pattern'"
     return 1
+}
+
+# The game has taken the events sent before: it answers a resize to 800 by 500 by asking for
+# 4:3 again. Prints what went wrong otherwise.
+answers() {
+    local window=$1 pid=$2
+    xdotool windowsize "$window" 800 500
+    wait_for "the game keeping 4:3 after a resize" 30 eval \
+        '[ "$(xdotool getwindowgeometry "$window" 2>/dev/null | awk "/Geometry/ {print \$2}")" = 800x600 ] ||
+        ! kill -0 "$pid" 2>/dev/null' || { echo "$WAITED_FOR did not happen"; return 1; }
 }
 
 # Runs one case on the current display; prints nothing and returns 0 when it holds, or prints
@@ -110,15 +125,14 @@ run_case() {
     (cd "$dir" && exec "$GAME_BINARY" >"$dir/stdout" 2>"$dir/stderr") &
     pid=$!
     echo "$pid" >>"$WORK/pids"
-    if ! window=$(game_window); then
+    # The splash's line, loaded or not, comes once the window is made; then it is on screen.
+    local ok=1 limit=${STAGE_LIMIT[$stage]} problem="" WAIT_PROBLEM=""
+    wait_for_line "splash.jpg" "$dir/stdout" "$limit" "$pid" || ok=0
+    if [ $ok = 1 ] && ! window=$(game_window); then
         kill "$pid" 2>/dev/null
-        echo "no window"
+        echo "$WAITED_FOR did not happen"
         return 1
     fi
-    sleep 0.3
-
-    local ok=1 limit=${STAGE_LIMIT[$stage]}
-    wait_for_line "splash.jpg" "$dir/stdout" "$limit" "$pid" || ok=0
     if [ $ok = 1 ] && [ "$stage" != start ]; then
         xdotool key space
         wait_for_line "instructions.jpg" "$dir/stdout" "$limit" "$pid" || ok=0
@@ -134,17 +148,18 @@ run_case() {
         # By the first hurt the player has blown and the hurt sound has played.
         wait_for_line "cloud_die.png" "$dir/stdout" "$limit" "$pid" || ok=0
     elif [ $ok = 1 ]; then
-        for _ in $(seq $((limit * 10))); do
-            has_lines "$expected" "$dir/stdout" && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
+        wait_for "the expected lines" "$limit" \
+            eval 'has_lines "$expected" "$dir/stdout" || ! kill -0 "$pid" 2>/dev/null' || true
     fi
     xdotool keyup space
-    # Still playing a moment later.
-    sleep 0.2
-    local problem=""
-    if ! kill -0 "$pid" 2>/dev/null; then
+    # Still playing after that: the game answers what is sent next.
+    if [ $ok = 0 ]; then
+        problem=$WAIT_PROBLEM
+    elif ! kill -0 "$pid" 2>/dev/null; then
+        problem="the game ended early"
+    elif ! problem=$(answers "$window" "$pid"); then
+        :
+    elif ! kill -0 "$pid" 2>/dev/null; then
         problem="the game ended early"
     elif ! has_lines "$expected" "$dir/stdout"; then
         problem="expected lines missing: $(tr '\n' '|' <<<"$expected")"
@@ -156,7 +171,7 @@ run_case() {
         problem="the failure line appears more than once"
     fi
     xdotool key Escape
-    for _ in $(seq 400); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    wait_for "the end after Esc" 60 eval '! kill -0 "$pid" 2>/dev/null' || true
     if kill -0 "$pid" 2>/dev/null; then
         kill -9 "$pid"
         problem="${problem:-Esc did not end the game}"
@@ -193,7 +208,7 @@ start_play() {
 await_end() {
     local status=0
     ENDED=0
-    for _ in $(seq 400); do kill -0 "$PLAY_PID" 2>/dev/null || break; sleep 0.05; done
+    wait_for "the game's end" 60 eval '! kill -0 "$PLAY_PID" 2>/dev/null' || true
     if kill -0 "$PLAY_PID" 2>/dev/null; then
         kill -9 "$PLAY_PID"
         ENDED="still running"
@@ -307,7 +322,8 @@ worker() {
     local index=$1 line n=0 runner
     start_xvfb 1024x768x24 >/dev/null 2>&1 || { echo "FAIL worker $index: no Xvfb"; return; }
     echo "$XVFB_PID" >>"$WORK/pids"
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+    wait_for "Xvfb answering" 30 eval 'xdpyinfo >/dev/null 2>&1' ||
+        { echo "FAIL worker $index: $WAITED_FOR did not happen"; return; }
     xdotool mousemove 400 300
     while read -r line; do
         n=$((n + 1))

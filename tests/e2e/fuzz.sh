@@ -19,6 +19,7 @@ fail() {
     echo "--- the last events sent:" >&2
     tail -n 3 "$WORK/events" >&2 2>/dev/null || true
     echo "(seed $SEED)" >&2
+    KEEP_WORK=1
     exit 1
 }
 
@@ -128,46 +129,74 @@ fuzz_for() {
     done
 }
 
+# A whole screenshot of the window at its size, not one flat colour: a frame drawn since the
+# last resize.
+drawn() {
+    screenshot "$WORK/now.png" 2>/dev/null || return 1
+    [ "$(identify -format %wx%h "$WORK/now.png")" = "$(window_size)" ] &&
+        convert "$WORK/now.png" -colorspace Gray -format '%[fx:standard_deviation > 0.02 ? 1 : 0]' info: |
+        grep -qx 1
+}
+
 start_game "$SOURCE_DIR"
 fuzz_for "$SECONDS_OF_FUZZ"
 echo "fuzz: random part over on the $(screen_now) screen" >&2
 release_everything
+# The random keys may have left a game paused (P): it plays on before the game is played out.
+if [ "$(screen_now)" = game ]; then
+    source "$(dirname "$0")/desktop.bash"
+    wait_until "the window back at 800x600" eval '[ "$(window_size)" = 800x600 ] && drawn'
+    if paused_shown; then
+        echo "fuzz: the random part left the game paused" >&2
+        xdotool key p
+        wait_until "play going on after P" eval '! paused_shown'
+    fi
+fi
 
 # Then play on to the end: Space held drives the cloud into the evil clouds until it loses.
-if [ "$(screen_now)" = title ]; then
-    xdotool key space sleep 0.5 key space
-fi
+# From the title, Space until the game has begun (a press may come while a screen is still
+# being left).
+past_title() {
+    [ "$(screen_now)" != title ] && return 0
+    xdotool key space
+    return 1
+}
+await "the game entered from the title with Space" 60 past_title
+# A short turn every few seconds sweeps the cloud across more of the sky than a straight line,
+# which after the random part may run clear of the evil clouds for minutes.
+next_turn=0
+at_end_or_turn() {
+    [ "$(screen_now)" = end ] && return 0
+    if [ $SECONDS -ge $next_turn ]; then
+        xdotool keydown Left sleep 0.15 keyup Left
+        next_turn=$((SECONDS + 5))
+    fi
+    return 1
+}
 if [ "$(screen_now)" != end ]; then
     # The game keeps the key held while the window is tiny, and a tiny window draws so fast that
     # game time runs at full speed on a busy machine too (a slow frame counts 0.03 s at most).
     # The pointer stays over the window, so the held key is never taken away from it.
-    xdotool keydown space sleep 0.5 mousemove 1 1 windowsize "$WINDOW" 4 3
-    # A short turn every few seconds sweeps the cloud across more of the sky than a straight
-    # line, which after the random part may run clear of the evil clouds for minutes.
-    for tick in $(seq 2400); do
-        [ "$(screen_now)" = end ] && break
-        expect_running
-        [ $((tick % 50)) = 0 ] && xdotool keydown Left sleep 0.15 keyup Left
-        sleep 0.1
-    done
-    xdotool windowsize "$WINDOW" 800 600 mousemove 400 300 sleep 0.3 keyup space
+    xdotool keydown space mousemove 1 1 windowsize "$WINDOW" 4 3
+    next_turn=$((SECONDS + 5))
+    await "the game's end (lost, with Space held)" 240 at_end_or_turn
+    xdotool windowsize --sync "$WINDOW" 800 600 mousemove --sync 400 300 keyup space
 fi
 [ "$(screen_now)" = end ] || fail "the game did not reach its end"
 fuzz_for 8
 release_everything
-sleep 0.5
 expect_running
 
 # Still drawing: the end picture, not one flat colour. A frame of a huge window takes the
-# software renderer seconds, so give the first frames at the normal size some time.
-for _ in $(seq 20); do
+# software renderer seconds, so the first frames at the normal size may take a while.
+drawing() {
     screenshot "$WORK/end.png"
     spread=$(convert "$WORK/end.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)
-    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && break
-    sleep 0.5
-done
-awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' ||
-    fail "the window shows one flat colour (spread $spread, $(window_size))"
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }'
+}
+spread=none
+wait_for "the end picture drawn, not one flat colour" 30 drawing ||
+    fail "$WAITED_FOR did not happen: the window shows one flat colour (spread $spread, $(window_size))"
 [ -n "${FUZZ_SHOT:-}" ] && cp "$WORK/end.png" "$FUZZ_SHOT"
 
 xdotool key Escape

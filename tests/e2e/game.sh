@@ -10,38 +10,24 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 start_game "$SOURCE_DIR"
 expect_picture img/splash.jpg
 xdotool key space
-sleep 0.4
 expect_picture img/instructions.jpg
 xdotool key Return
-# Entering the game decodes the music first; its last load line says the first wave is up.
-for _ in $(seq 200); do
-    grep -q "evilcloud.png" "$WORK/stdout" && break
-    sleep 0.05
-done
-sleep 0.3
+# Entering the game decodes the music first; its last load line says the first wave is up, and
+# the game screen is drawn once the instructions have left the window.
+await_line "evilcloud.png"
+expected_picture img/instructions.jpg
+await "the game screen drawn over the instructions" 60 left_expected
 expect_running
 
-# Puffs are near-white over the blue sky, where nothing else is that bright: count such pixels
-# in a strip below the cloud, which starts at the centre and drifts right with the wind (the
-# strip leaves out the cloud itself, whose recovery pulse makes it brighten and fade).
-bright_puff_pixels() {
-    screenshot "$WORK/play.png"
-    convert "$WORK/play.png" -crop 160x180+380+345 +repage -channel R -separate +channel \
-        -threshold 80% -format '%[fx:int(mean*w*h)]' info:
-}
-before=$(bright_puff_pixels)
-[ "$before" -lt 10 ] || { cp "$WORK/play.png" /tmp/e2e-before.png; fail "bright pixels below the cloud before any blow ($before)"; }
+before=$(puff_pixels)
+[ "$before" -lt 10 ] || fail "bright pixels below the cloud before any blow ($before; see play.png)"
 
 # Hold Space; a loaded machine may draw only a few frames a second, so keep looking a while.
 xdotool keydown space
-puffs=0
-for _ in $(seq 20); do
-    sleep 0.3
-    puffs=$(bright_puff_pixels)
-    [ "$puffs" -gt 30 ] && break
-done
+PUFFS=0
+wait_for "puffs below the cloud while Space is held" 30 puffs_shown ||
+    fail "$WAITED_FOR did not happen ($PUFFS bright pixels; see play.png)"
 xdotool keyup space
-[ "$puffs" -gt 30 ] || fail "no puffs below the cloud while Space is held ($puffs bright pixels)"
 
 xdotool key Escape
 expect_exit 0

@@ -15,31 +15,59 @@ expect_splash_run() {
     local cwd
     cwd=$(readlink "/proc/$GAME_PID/cwd")
     [ "$cwd" = "$(realpath "$1")" ] || fail "the game runs in $cwd, not in $1"
-    for _ in $(seq 100); do
-        [ -s "$WORK/stdout" ] && break
-        sleep 0.05
-    done
     [ "$(head -n 1 "$WORK/stdout")" = "Loaded texture ./img/splash.jpg" ] ||
         fail "first console line: $(head -n 1 "$WORK/stdout")"
-    sleep 0.3
     expect_picture img/splash.jpg
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
 }
 
 # The game trusts an installed data folder only where no other user can write to it or to a
 # folder above it, which rules out the temporary folder under /tmp: the prefix goes into a
-# private folder in the build folder instead.
+# private folder in the build folder instead, or, for a build folder under /tmp, in the home
+# folder (either is removed at the end).
+trusted() {
+    local at
+    at=$(realpath "$1") || return 1
+    while :; do
+        local owner mode
+        owner=$(stat -c %u "$at") mode=$(stat -c %a "$at")
+        [ "$owner" = 0 ] || [ "$owner" = "$(id -u)" ] || return 1
+        # No write permission for the group or for others.
+        [ $((8#$mode & 8#022)) = 0 ] || return 1
+        [ "$at" = / ] && return 0
+        at=$(dirname "$at")
+    done
+}
+PREFIX_PARENT=""
+for candidate in "$BUILD_DIR" "${HOME:-}"; do
+    if [ -n "$candidate" ] && [ -d "$candidate" ] && [ -w "$candidate" ] && trusted "$candidate"; then
+        PREFIX_PARENT=$candidate
+        break
+    fi
+done
+[ -n "$PREFIX_PARENT" ] ||
+    fail "neither the build folder nor the home folder is safe for an installed game's data (every folder up to / owned by root or this user and writable by no one else)"
 echo "-- installed, started from an empty folder" >&2
-PREFIX=$(mktemp -d "$BUILD_DIR/install-test-XXXXXX")
+PREFIX=$(mktemp -d "$PREFIX_PARENT/fumora-install-test-XXXXXX")
 trap 'rm -rf "$PREFIX"; cleanup' EXIT
 chmod 755 "$PREFIX"
 cmake --install "$BUILD_DIR" --prefix "$PREFIX" >"$WORK/install.log" ||
     fail "cmake --install: $(cat "$WORK/install.log")"
 GAME_BINARY=$PREFIX/games/fumora
+# An installed game names only the places it looks in: no source tree, no folder of the build.
+"$GAME_BINARY" --help >"$WORK/help" || fail "--help of the installed game"
+grep -qxF "  $PREFIX/share/games/fumora" "$WORK/help" ||
+    fail "--help of the installed game does not name $PREFIX/share/games/fumora: $(cat "$WORK/help")"
+! grep -qi "source tree" "$WORK/help" || fail "--help of the installed game names a source tree"
+if release_build "$BUILD_DIR"; then
+    for folder in "$SOURCE_DIR" "$(realpath "$BUILD_DIR")"; do
+        ! grep -qF "$folder" "$GAME_BINARY" || fail "the installed game holds the path $folder"
+    done
+fi
 start_game "$WORK/empty"
 expect_splash_run "$PREFIX/share/games/fumora"
 xdotool key space
-sleep 0.4
+await_line "instructions.jpg"
 xdotool key space
 expect_entry_lines
 expect_running
@@ -68,7 +96,6 @@ SCRIPT
 chmod +x "$WORK/moved/hidden-source"
 GAME_BINARY=$WORK/moved/hidden-source
 start_game "$WORK/empty"
-sleep 0.5
 expect_running
 [ "$(readlink "/proc/$GAME_PID/cwd")" = "$(realpath "$WORK/empty")" ] ||
     fail "the game left the folder it was started in"
@@ -77,7 +104,8 @@ expected="fumora: no img/ folder here, in $WORK/share/games/fumora or in $SOURCE
 [ "$(head -n 1 "$WORK/stdout")" = "Couldn't load texture ./img/splash.jpg" ] ||
     fail "first console line: $(head -n 1 "$WORK/stdout")"
 # The splash sprite drawn untextured in its colour: white.
-[ "$(pixel_at 400 300)" = "255 255 255" ] || fail "the window shows $(pixel_at 400 300), not white"
+await "the untextured splash drawn white at the window's middle" 60 \
+    eval '[ "$(pixel_at 400 300)" = "255 255 255" ]' 
 xdotool key Escape
 expect_exit 0
 echo "install: ok"

@@ -22,19 +22,10 @@ DECODE_SOUND=${FUMORA_DECODE_SOUND:-$(dirname "$GAME_BINARY")/tests/decode_sound
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 start_game "$SOURCE_DIR"
-wait_line() {
-    for _ in $(seq 400); do
-        grep -q "$1" "$WORK/stdout" && return 0
-        expect_running
-        sleep 0.05
-    done
-    fail "no console line $1"
-}
-wait_line splash.jpg
 xdotool key space
-wait_line instructions.jpg
+await_line instructions.jpg
 xdotool key Return
-wait_line evilcloud.png
+await_line evilcloud.png
 
 recorded() { stat -c %s "$WORK/audio.raw" 2>/dev/null || echo 0; }
 # The disk driver writes in real time, so its file is the clock of the run: each arrow is held

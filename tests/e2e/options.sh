@@ -21,7 +21,7 @@ run --version
 run --help
 [ "$STATUS" -eq 0 ] && [ -z "$ERR" ] || fail "--help: status $STATUS, err '$ERR'"
 for text in "Usage: fumora" "Space" "Esc" "img/" "sounds/" "share/games/fumora" "$SOURCE_DIR" \
-    "--fps N" "--version"; do
+    "--fps N" "--vsync" "--version" "  --  " "P, Pause" "F11, Alt+Enter" "M " "Start"; do
     grep -qF -- "$text" "$WORK/out" || fail "--help does not mention '$text': $OUT"
 done
 
@@ -34,7 +34,7 @@ wrong=(
     "--fps 1001                 | '1001'"
     "--fps=60x                  | '60x'"
     "--fps abc                  | 'abc'"
-    "-geometry 10x10 --vsync    | '--vsync'"
+    "-geometry 10x10 --vsync=on | '--vsync=on'"
 )
 for row in "${wrong[@]}"; do
     args=${row%%|*}
@@ -51,4 +51,9 @@ done
 run --fps 60 -display nowhere:7
 [ "$STATUS" -ne 0 ] && [ "$STATUS" -ne 2 ] || fail "-display: status $STATUS, err '$ERR'"
 grep -qF "nowhere:7" "$WORK/err" || fail "GLUT did not get -display: '$ERR'"
+# After --, nothing is the game's: a word like an option of ours, or an unknown one, goes to GLUT
+# with the rest instead of being refused.
+run --fps 60 -- --bogus --fps -display nowhere:8
+[ "$STATUS" -ne 0 ] && [ "$STATUS" -ne 2 ] || fail "after --: status $STATUS, err '$ERR'"
+grep -qF "nowhere:8" "$WORK/err" || fail "GLUT did not get -display after --: '$ERR'"
 echo "options: ok"

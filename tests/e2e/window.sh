@@ -6,11 +6,11 @@ start_x
 start_game "$WORK"
 [ "$(window_size)" = "800x600" ] || fail "window is $(window_size), expected 800x600"
 xdotool windowsize "$WINDOW" 1000 500
-for _ in $(seq 100); do [ "$(window_size)" = "1000x750" ] && break; sleep 0.05; done
-[ "$(window_size)" = "1000x750" ] || fail "after resizing to 1000x500 the window is $(window_size)"
-# F4 alone and a plain q do not quit.
+await "the window at 1000x750 after a resize to 1000x500" 30 \
+    eval '[ "$(window_size)" = 1000x750 ]'
+# F4 alone and a plain q do not quit: the game answers a resize sent after them.
 xdotool key F4 q
-sleep 0.3
+expect_answering
 expect_running
 xdotool key Escape
 expect_exit 0

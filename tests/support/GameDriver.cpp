@@ -22,6 +22,7 @@ GameDriver::GameDriver() {
     liveMode.shots.clear();
     liveMode.won = false;
     rand15State = 1;
+    resetFrameClock();
 }
 
 void GameDriver::startGame() {

@@ -4,7 +4,9 @@
 #include "app/Camera.h"
 
 #include <GL/freeglut.h>
+#include <chrono>
 #include <cmath>
+#include <unistd.h>
 
 void openTestWindow() {
     static bool open = false;
@@ -27,6 +29,22 @@ void openTestWindow() {
         glutMainLoopEvent();
     }
     open = true;
+}
+
+bool pumpEventsUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    for (;;) {
+        glutMainLoopEvent();
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        usleep(5000);
+    }
 }
 
 Rgba readPixel(int x, int y) {

@@ -1,6 +1,7 @@
 // Test support: one real GLUT window with a current OpenGL context, and pixel read-back.
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct Rgba {
@@ -10,6 +11,10 @@ struct Rgba {
 // Opens the test binary's window (800 by 600, the game's display mode) once, sets up the
 // logical view through the game's camera and leaves its context current.
 void openTestWindow();
+
+// Runs GLUT's event loop every 5 ms until done() holds or `seconds` have passed, and gives back
+// done(): an event sent to the window is waited for, however long a loaded machine takes.
+bool pumpEventsUntil(const std::function<bool()>& done, double seconds = 60.0);
 
 // The back buffer's pixel at window coordinates (x, y), counted from the bottom-left.
 Rgba readPixel(int x, int y);

@@ -13,10 +13,7 @@ HWND testWindow() {
 } // namespace
 
 void waitUntilShown() {
-    for (int i = 0; i < 400 && (testWindow() == nullptr || !IsWindowVisible(testWindow())); ++i) {
-        glutMainLoopEvent();
-        Sleep(5);
-    }
+    pumpEventsUntil([] { return testWindow() != nullptr && IsWindowVisible(testWindow()); });
 }
 
 int currentSwapInterval() {

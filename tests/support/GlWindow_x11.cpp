@@ -5,19 +5,14 @@
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 #include <cstring>
-#include <unistd.h>
 
 void waitUntilShown() {
     Display* display = glXGetCurrentDisplay();
-    for (int i = 0; i < 400; ++i) {
-        glutMainLoopEvent();
+    pumpEventsUntil([display] {
         XWindowAttributes attributes;
         XGetWindowAttributes(display, glXGetCurrentDrawable(), &attributes);
-        if (attributes.map_state == IsViewable) {
-            break;
-        }
-        usleep(5000);
-    }
+        return attributes.map_state == IsViewable;
+    });
 }
 
 int currentSwapInterval() {

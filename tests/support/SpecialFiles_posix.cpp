@@ -1,6 +1,7 @@
 // Test support: a folder, a FIFO and a link to /dev/zero in a private temporary folder.
 #include "support/SpecialFiles.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -19,7 +20,10 @@ struct MadeFiles {
         files.linkToZero = root + "/zero";
         mkdir(files.folder.c_str(), 0755);
         mkfifo(files.fifo.c_str(), 0644);
-        symlink("/dev/zero", files.linkToZero.c_str());
+        // The tests that use a file it could not make fail on that file; this says why.
+        if (symlink("/dev/zero", files.linkToZero.c_str()) != 0) {
+            std::perror(files.linkToZero.c_str());
+        }
     }
     ~MadeFiles() {
         std::error_code ignored;

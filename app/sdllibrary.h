@@ -1,0 +1,7 @@
+// SDL, opened when first needed rather than linked: with its dependencies it would otherwise be
+// loaded and relocated before the game's first picture.
+#pragma once
+
+// A function of SDL's, by name; opens SDL on the first call. Null where SDL or the function is
+// missing. The same copy of SDL serves the sound layer, which opens it with SDL_mixer.
+void* sdlFunction(const char* name);

@@ -1,0 +1,120 @@
+# Shared by the end-to-end scripts of the desktop's side of the game (a window manager's
+# maximise and fullscreen, iconifying, the pause, the mute, the pad): waits with deadlines, the
+# window manager, the sound written by SDL's disk driver and the paused picture.
+# Usage in a script: source common.bash; source desktop.bash; ...
+
+# wait_until WHAT COMMAND...: runs COMMAND until it succeeds, and fails naming WHAT when it has
+# not after E2E_DEADLINE seconds (the game may draw only a few frames a second on a loaded
+# machine). Ends early, saying so, where the game has ended.
+E2E_DEADLINE=${E2E_DEADLINE:-60}
+wait_until() {
+    local what=$1; shift
+    local deadline=$((SECONDS + E2E_DEADLINE))
+    until "$@"; do
+        [ -z "$GAME_PID" ] || kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $what"
+        [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $E2E_DEADLINE s"
+        sleep 0.05
+    done
+}
+
+# A private X server of the given size (a wide one shows the bands of a letterboxed window).
+start_x_sized() {
+    start_xvfb "$1" || fail "could not start Xvfb"
+    wait_until "answer from Xvfb" eval 'xdotool getdisplaygeometry >/dev/null 2>&1'
+}
+
+# Openbox on the private server, ready once it has announced itself on the root window.
+WM_PID=""
+start_wm() {
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    wait_until "window manager" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+}
+stop_wm() {
+    kill "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+    WM_PID=""
+}
+trap 'stop_wm; cleanup' EXIT
+
+# Starts the game in DIR under the window manager and waits for its window, shown and focused.
+start_game_wm() {
+    (cd "$1" && exec "$GAME_BINARY" "${@:2}" >"$WORK/stdout" 2>"$WORK/stderr") &
+    GAME_PID=$!
+    WINDOW=""
+    wait_until "window captioned Fumora" eval 'WINDOW=$(xdotool search --name "^Fumora\$" 2>/dev/null | head -1) && [ -n "$WINDOW" ]'
+    wait_until "window shown" eval 'xwininfo -id "$WINDOW" | grep -q "IsViewable"'
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+    wait_until "focus on the window" eval '[ "$(xdotool getwindowfocus)" = "$WINDOW" ]'
+}
+
+wait_line() {
+    wait_until "console line $1" grep -q "$1" "$WORK/stdout"
+}
+
+# The window's _NET_WM_STATE, as the window manager set it.
+wm_state() {
+    xprop -id "$WINDOW" _NET_WM_STATE 2>/dev/null || true
+}
+
+# From the splash into the game: Space, Return, and the first wave's console line.
+enter_game() {
+    wait_line splash.jpg
+    xdotool key space
+    wait_line instructions.jpg
+    xdotool key Return
+    wait_line evilcloud.png
+}
+
+# The disk driver writes the sound in real time: its file's length is the run's clock.
+BYTES_PER_SECOND=$((44100 * 4)) # 16-bit stereo
+recorded() { stat -c %s "$WORK/audio.raw" 2>/dev/null || echo 0; }
+# The largest sample size in bytes [FROM, FROM + LENGTH) of the recording.
+peak_in() {
+    tail -c +$(($1 + 1)) "$WORK/audio.raw" | head -c "$2" | od -An -td2 -v |
+        awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
+}
+# Waits until the recording has grown past byte N.
+wait_recorded() {
+    wait_until "sound written up to byte $1" eval '[ "$(recorded)" -ge '"$1"' ]'
+}
+# Silence from now on, for SECONDS/10 s of sound: what was mixed before is let through first.
+SLACK=$((BYTES_PER_SECOND / 10))
+expect_silence() {
+    local from=$(($(recorded) + SLACK)) length=$(($1 * BYTES_PER_SECOND / 10))
+    from=$((from / 4 * 4))
+    wait_recorded $((from + length))
+    local peak
+    peak=$(peak_in "$from" "$length")
+    [ "$peak" -eq 0 ] || fail "$2: the sound output is not silent (peak sample $peak)"
+}
+# Waits for sound: a tenth of a second, written from now on, with a sample over 100 in size.
+expect_sound() {
+    local deadline=$((SECONDS + E2E_DEADLINE)) from
+    while :; do
+        from=$(($(recorded) / 4 * 4))
+        wait_recorded $((from + SLACK))
+        [ "$(peak_in "$from" "$SLACK")" -gt 100 ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "no sound $1 within $E2E_DEADLINE s"
+    done
+}
+
+# The paused picture's panel: a plain, nearly white patch left of the word and the panel's dark
+# blue border beside it, where the game shows sky and clouds. Looked for in an 800 by 600 view
+# whose top-left corner is at (X, Y) of the window.
+paused_shown() {
+    local x=${1:-0} y=${2:-0}
+    screenshot "$WORK/paused.png" 2>/dev/null || return 1
+    # A window caught in the middle of being shown again comes out in pieces.
+    [ "$(identify -format %wx%h "$WORK/paused.png")" = "$(window_size)" ] || return 1
+    convert "$WORK/paused.png" -crop "40x24+$((x + 190))+$((y + 165))" +repage \
+        -colorspace Gray -format '%[fx:mean > 0.8 && standard_deviation < 0.04 ? 1 : 0]' info: |
+        grep -qx 1 || return 1
+    convert "$WORK/paused.png" -crop "3x40+$((x + 164))+$((y + 280))" +repage \
+        -format '%[fx:maxima.r < 0.25 && minima.b > 0.55 ? 1 : 0]' info: | grep -qx 1
+}
+
+# Whether two screenshots are the same, pixel for pixel.
+same_pictures() {
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]
+}
