@@ -43,16 +43,12 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails naming WHAT when the
-# deadline passes first.
-wait_for() {
+# await SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails naming WHAT when the
+# deadline (SECONDS, stretched for a loaded machine by tools/xvfb.bash's wait_for) passes first.
+await() {
     local seconds=$1 what=$2
     shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || fail "$what did not happen within $seconds s"
-        sleep 0.1
-    done
+    wait_for "$what" "$seconds" "$@" || fail "$WAITED_FOR did not happen"
 }
 
 source "$root/tools/xvfb.bash"
@@ -83,7 +79,7 @@ start_game() {
     : >"$work/stderr"
     (cd "$1" && exec wine "$2" >"$work/stdout" 2>"$work/stderr") &
     GAME_PID=$!
-    wait_for 60 "a window captioned Fumora" find_window
+    await 60 "a window captioned Fumora" find_window
     # Without a window manager the keyboard follows the pointer: keep it over the window.
     xdotool mousemove 400 300
 }
@@ -97,7 +93,7 @@ game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
 # Ends the game with Esc and expects the process gone with status 0 and its window with it.
 expect_clean_exit() {
     xdotool key Escape
-    wait_for 30 "the game's exit after Esc" game_gone
+    await 30 "the game's exit after Esc" game_gone
     local status=0
     wait "$GAME_PID" || status=$?
     GAME_PID=""
@@ -122,7 +118,7 @@ expect_picture() {
     convert "$root/$1" -gravity center -crop 100%x75%+0+0 +repage -resize '800x600!' \
         "$work/expected.png"
     DISTANCE=1
-    wait_for 30 "the window showing $1 (last distance $DISTANCE)" shows
+    await 30 "the window showing $1 (last distance $DISTANCE)" shows
     echo "$1: distance $DISTANCE"
     convert "$work/expected.png" -flip "$work/flipped.png"
     local flipped
@@ -159,12 +155,12 @@ expect_picture img/splash.jpg
 xdotool key space
 expect_picture img/instructions.jpg
 xdotool key space
-wait_for 60 "the first wave (its console line)" has_line "Loaded texture ./img/evilcloud.png"
+await 60 "the first wave (its console line)" has_line "Loaded texture ./img/evilcloud.png"
 [ "$(head -n 11 "$work/stdout")" = "$ENTRY_LINES" ] ||
     fail "console lines differ: $(diff <(echo "$ENTRY_LINES") <(head -n 11 "$work/stdout"))"
 xdotool keydown space
 PUFFS=0
-wait_for 30 "puffs below the cloud while Space is held (last count $PUFFS)" puffs_drawn
+await 30 "puffs below the cloud while Space is held (last count $PUFFS)" puffs_drawn
 xdotool keyup space
 cp "$work/play.png" "$build/windows-game.png"
 has_line "Loaded texture ./img/shot.png" || fail "the puff picture was never loaded"
@@ -184,7 +180,7 @@ mkdir -p "$zipdir"
 unzip -q "$build/fumora-$version-win64.zip" -d "$zipdir"
 start_game "$work/elsewhere" "$zipdir/fumora-$version/fumora.exe"
 expect_picture img/splash.jpg
-wait_for 10 "the splash's console line" has_line "Loaded texture ./img/splash.jpg"
+await 10 "the splash's console line" has_line "Loaded texture ./img/splash.jpg"
 expect_clean_exit
 echo "zip: ok"
 
