@@ -135,6 +135,16 @@ puffs_drawn() {
     [ "$PUFFS" -gt 30 ]
 }
 
+# Two screenshots of the window taken one after the other, and how many pixels differ.
+frame_change() {
+    import -window "$WINDOW" "$work/frame1.png" 2>/dev/null &&
+        import -window "$WINDOW" "$work/frame2.png" 2>/dev/null || return 1
+    CHANGED=$({ compare -metric AE "$work/frame1.png" "$work/frame2.png" null: 2>&1 || true; } |
+        sed 's/ .*//')
+}
+frames_equal() { frame_change && [ "$CHANGED" = 0 ]; }
+frames_differ() { frame_change && [ "$CHANGED" != 0 ]; }
+
 ENTRY_LINES="Loaded texture ./img/splash.jpg
 Loaded texture ./img/instructions.jpg
 Loaded Sound bg
@@ -163,6 +173,12 @@ PUFFS=0
 await 30 "puffs below the cloud while Space is held (last count $PUFFS)" puffs_drawn
 xdotool keyup space
 cp "$work/play.png" "$build/windows-game.png"
+# P pauses and P again goes on (the switching keys' Windows half): a paused game shows the same
+# frame twice in a row, a playing one never does, its clouds drift.
+xdotool key p
+await 30 "a frozen frame after P" frames_equal
+xdotool key p
+await 30 "the game moving again after a second P" frames_differ
 has_line "Loaded texture ./img/shot.png" || fail "the puff picture was never loaded"
 ! grep -q "Couldn't\|ERROR" "$work/stdout" || fail "errors on the console"
 expect_clean_exit
