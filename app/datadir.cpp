@@ -3,16 +3,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr char PICTURE_FOLDER[] = "img";
-// From the executable's folder (<prefix>/games) to the data (<prefix>/share/games/fumora).
-constexpr char DATA_FROM_EXECUTABLE[] = "../share/games/fumora";
 
 bool hasPictures(const fs::path& folder) {
     std::error_code error;
@@ -20,14 +16,9 @@ bool hasPictures(const fs::path& folder) {
 }
 } // namespace
 
-std::string dataFolderBeside(const std::string& exePath) {
-    return (fs::path(exePath).parent_path() / DATA_FROM_EXECUTABLE).lexically_normal().string();
-}
-
 std::string installedDataFolder() {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : dataFolderBeside(exe.string());
+    const std::string exe = runningExecutable();
+    return exe.empty() ? std::string() : dataFolderBeside(exe);
 }
 
 bool isBuildFolderBinary(const std::string& exePath, const std::string& buildDir) {
@@ -37,49 +28,24 @@ bool isBuildFolderBinary(const std::string& exePath, const std::string& buildDir
         const fs::path path = fs::weakly_canonical(folder, error);
         return error ? fs::path() : path.has_filename() ? path : path.parent_path();
     };
-    const fs::path folder = real(fs::path(exePath).parent_path());
-    return !buildDir.empty() && !folder.empty() && folder == real(buildDir);
-}
-
-std::string distrustOf(const std::string& folder) {
-    // The folder itself, where links lead; the folders a link passed through lead there too.
-    std::error_code error;
-    const fs::path real = fs::canonical(folder, error);
-    if (error) {
-        return folder + " cannot be found";
-    }
-    const uid_t self = geteuid();
-    for (fs::path at = real;; at = at.parent_path()) {
-        struct stat status;
-        if (stat(at.c_str(), &status) != 0) {
-            return at.string() + " cannot be examined";
-        }
-        if (status.st_uid != 0 && status.st_uid != self) {
-            return at.string() + " belongs to another user";
-        }
-        if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-            return at.string() + " is writable by other users";
-        }
-        if (at == at.root_path()) {
-            return std::string();
-        }
-    }
+    const fs::path folder = real(fs::u8path(exePath).parent_path());
+    return !buildDir.empty() && !folder.empty() && folder == real(fs::u8path(buildDir));
 }
 
 std::string chooseDataFolder(const std::string& installed, const std::string& source,
                              std::string& skipped) {
     skipped.clear();
-    if (!installed.empty() && hasPictures(installed)) {
+    if (!installed.empty() && hasPictures(fs::u8path(installed))) {
         // Where it really is: the path that was checked, which no link can be turned away from.
         const std::string fault = distrustOf(installed);
         std::error_code error;
-        const fs::path real = fs::canonical(installed, error);
+        const fs::path real = fs::canonical(fs::u8path(installed), error);
         if (fault.empty() && !error) {
-            return real.string();
+            return real.u8string();
         }
         skipped = "not using the data folder " + installed + ": " + fault;
     }
-    if (!source.empty() && hasPictures(source)) {
+    if (!source.empty() && hasPictures(fs::u8path(source))) {
         return source;
     }
     return std::string();
@@ -91,9 +57,8 @@ void enterDataFolder() {
     }
     // The build folder's binary belongs with its source tree: beside a build folder, the
     // installed layout's share/ is nothing the build made.
-    std::error_code exeError;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", exeError);
-    const bool buildBinary = !exeError && isBuildFolderBinary(exe.string(), buildFolder());
+    const std::string exe = runningExecutable();
+    const bool buildBinary = !exe.empty() && isBuildFolderBinary(exe, buildFolder());
     const std::string installed = buildBinary ? std::string() : installedDataFolder();
     const std::string source = sourceDataFolder();
     std::string skipped;
@@ -103,7 +68,7 @@ void enterDataFolder() {
     }
     std::error_code error;
     if (!chosen.empty()) {
-        fs::current_path(chosen, error);
+        fs::current_path(fs::u8path(chosen), error);
     }
     if (chosen.empty() || error) {
         // "here, in A or in B", "here or in A", or "here" alone.

@@ -1,14 +1,14 @@
 // Render-state set-up, including the platform's way of switching vertical sync off.
 #include "app/renderstate.h"
 
-#include <GL/gl.h>
-#include <cstring>
-
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <GL/glx.h>
 #endif
+
+#include <GL/gl.h>
+#include <cstring>
 
 bool swapControlAvailable = false;
 
@@ -25,6 +25,14 @@ SwapIntervalEXT swapIntervalExt = nullptr;
 SwapIntervalMESA swapIntervalMesa = nullptr;
 #endif
 } // namespace
+
+bool haveCurrentContext() {
+#ifdef _WIN32
+    return wglGetCurrentContext() != nullptr;
+#else
+    return glXGetCurrentContext() != nullptr;
+#endif
+}
 
 bool hasExtension(const char* extensions, const char* name) {
     if (extensions == nullptr) {
@@ -43,10 +51,18 @@ bool hasExtension(const char* extensions, const char* name) {
 
 void initSwapControl() {
 #ifdef _WIN32
+    // WGL's extensions are listed by wglGetExtensionsStringEXT where that exists, and by many
+    // drivers in the GL extension string as well.
+    typedef const char*(WINAPI * ExtensionsStringEXT)();
+    const auto asCall = [](const char* name) {
+        return reinterpret_cast<void (*)()>(wglGetProcAddress(name));
+    };
+    const auto wglExtensions =
+        reinterpret_cast<ExtensionsStringEXT>(asCall("wglGetExtensionsStringEXT"));
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (hasExtension(extensions, "WGL_EXT_swap_control")) {
-        swapIntervalWgl =
-            reinterpret_cast<SwapIntervalEXT>(wglGetProcAddress("wglSwapIntervalEXT"));
+    if (hasExtension(extensions, "WGL_EXT_swap_control") ||
+        (wglExtensions != nullptr && hasExtension(wglExtensions(), "WGL_EXT_swap_control"))) {
+        swapIntervalWgl = reinterpret_cast<SwapIntervalEXT>(asCall("wglSwapIntervalEXT"));
         swapControlAvailable = swapIntervalWgl != nullptr;
     }
 #else

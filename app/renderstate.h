@@ -4,6 +4,9 @@
 // Whether a swap-interval mechanism was found by initSwapControl.
 extern bool swapControlAvailable;
 
+// Whether this thread has a current OpenGL context (the window exists).
+bool haveCurrentContext();
+
 // Looks for the window system's swap-interval extension; needs a current context.
 void initSwapControl();
 // On selects interval 1 (vertical sync), off interval 0; does nothing without the extension.

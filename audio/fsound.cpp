@@ -1,6 +1,7 @@
 // The game's sound library over SDL_mixer: decoded samples, plays named by serial-tagged handles.
 #include "audio/fsound.h"
 #include "app/filebytes.h"
+#include "audio/mixerlib.h"
 #include "audio/soundlength.h"
 
 #include <SDL.h>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <dlfcn.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -96,20 +96,16 @@ struct SdlCalls {
 };
 SdlCalls sdl;
 
-// SDL_mixer brings SDL with it. The calls are looked up in the whole process, so a program that
-// links SDL itself (the tests do) shares its one copy with this library.
-constexpr const char* MIXER_LIBRARY = "libSDL2_mixer-2.0.so.0";
-
 // Whether SDL and SDL_mixer are there; opens them on the first call. Without them there is no
 // sound, as with any other start-up failure of the library.
 bool sdlReady() {
     static const bool ready = [] {
-        if (dlopen(MIXER_LIBRARY, RTLD_NOW | RTLD_GLOBAL) == nullptr) {
+        if (!openMixerLibrary()) {
             return false;
         }
         bool all = true;
 #define FSOUND_LOOK_UP(name)                                                                       \
-    sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(RTLD_DEFAULT, #name));                   \
+    sdl.name = reinterpret_cast<decltype(sdl.name)>(mixerCall(#name));                             \
     all = all && sdl.name != nullptr;
         FSOUND_SDL_CALLS(FSOUND_LOOK_UP)
 #undef FSOUND_LOOK_UP
@@ -130,6 +126,7 @@ namespace {
 // All of this state is trivially destructible, so FSOUND_Close still works when another
 // file's static destructors call it at exit, after this file's statics would have gone.
 bool audioOpen = false;
+int openRate = 0; // samples a second of the open output, which every sample is decoded to
 int channelCount = 0;
 int nextSerial = 1; // never reset, so handles from before a re-init stay stale after it
 int playSerials[MAX_CHANNELS] = {}; // serial of each channel's latest play; 0 for none
@@ -139,58 +136,14 @@ FSOUND_SAMPLE* loadedSamples = nullptr;
 std::atomic<bool> muted{false};
 bool paused = false;
 
-// alsa-lib's error printer, which writes to stderr.
-typedef void (*AlsaErrorHandler)(const char* file, int line, const char* function, int err,
-                                 const char* format, ...);
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// alsa-lib, loaded once; null where it is not installed (SDL's ALSA output then cannot start).
-void* alsaLibrary() {
-    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
-    return alsa;
-}
-
-// Without a sound card, SDL's ALSA output fails to open its device, and alsa-lib prints a page
-// of errors to stderr on the way, although the game then carries on silently as it should.
-// SDL loads alsa-lib itself when it tries that output; loading it first lets its printer be
-// silenced. Where there is no alsa-lib, there is nothing to silence.
-void silenceAlsa() {
-    static bool done = false;
-    if (done || alsaLibrary() == nullptr) {
-        return;
-    }
-    done = true;
-    typedef int (*SetHandler)(AlsaErrorHandler);
-    auto setHandler =
-        reinterpret_cast<SetHandler>(dlsym(alsaLibrary(), "snd_lib_error_set_handler"));
-    if (setHandler != nullptr) {
-        setHandler(ignoreAlsaError);
-    }
-}
-
-// Whether ALSA has a sound card it could open. Without alsa-lib the answer does not matter:
-// SDL's ALSA output then fails to start, which costs nothing.
-bool alsaHasCard() {
-    if (alsaLibrary() == nullptr) {
-        return true;
-    }
-    typedef int (*CardNext)(int*);
-    auto cardNext = reinterpret_cast<CardNext>(dlsym(alsaLibrary(), "snd_card_next"));
-    int card = -1;
-    return cardNext == nullptr || (cardNext(&card) == 0 && card >= 0);
-}
-
 // The outputs SDL would try by itself, in its order, as a list for its driver hint, without the
-// ones that play to nowhere (chosen only by name). ALSA starts even without a sound card and
-// fails only at the open, so SDL by itself never goes past it; without a card the list ends
-// before it, which spares shutting ALSA down again, a stall of up to a tenth of a second while
-// SDL's device watcher wakes up to end.
+// ones that play to nowhere (chosen only by name), and ending before one the system says cannot
+// open (see outputWorthTrying).
 std::string realOutputs() {
-    const bool alsaUseless = !alsaHasCard();
     std::string outputs;
     for (int i = 0; i < sdl.SDL_GetNumAudioDrivers(); ++i) {
         const std::string name = sdl.SDL_GetAudioDriver(i);
-        if (name == "alsa" && alsaUseless) {
+        if (!outputWorthTrying(name)) {
             break;
         }
         if (name != SILENT_DRIVER && name != FILE_DRIVER) {
@@ -204,7 +157,7 @@ std::string realOutputs() {
 // list that starts, by default every output in SDL's order); shuts SDL's audio down again when
 // no device opens.
 bool openOutput(int mixrate) {
-    silenceAlsa();
+    quietenSoundSystem();
     // SDL would otherwise turn SIGINT and SIGTERM into quit events the game never reads, and
     // a logout or Ctrl+C would no longer end it.
     sdl.SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
@@ -284,6 +237,21 @@ void limitMix(void*, Uint8* stream, int bytes) {
     sumUsed = 0;
 }
 
+// An MP3 decoded with the encoder's delay and padding left in (SDL_mixer's own decoder, on
+// Windows, leaves them; mpg123 on Linux does not) would have a gap at every turn of a loop:
+// the chunk is cut to the tune the LAME tag records. Only for a sound decoded at its own rate,
+// where the tag's sample counts are the chunk's.
+void keepTheTune(Mix_Chunk* chunk, const Mp3Gapless& gapless) {
+    constexpr std::size_t frameBytes = OUTPUT_CHANNELS * sizeof(int16_t);
+    std::size_t first = 0;
+    std::size_t count = 0;
+    if (!tuneWithin(gapless, chunk->alen / frameBytes, first, count)) {
+        return;
+    }
+    std::memmove(chunk->abuf, chunk->abuf + first * frameBytes, count * frameBytes);
+    chunk->alen = static_cast<Uint32>(count * frameBytes);
+}
+
 // Decodes a sound stored in bytes [offset, offset + length) of a file read whole; length 0 runs
 // to the end. Only what its headers say plays at most LONGEST_SOUND is decoded.
 Mix_Chunk* decodeRange(const std::vector<unsigned char>& bytes, int offset, int length) {
@@ -299,8 +267,14 @@ Mix_Chunk* decodeRange(const std::vector<unsigned char>& bytes, int offset, int 
         return nullptr;
     }
     // Mix_LoadWAV_RW reads everything before it returns, so the bytes may go after it.
-    return sdl.Mix_LoadWAV_RW(
+    Mix_Chunk* chunk = sdl.Mix_LoadWAV_RW(
         sdl.SDL_RWFromConstMem(bytes.data() + start, static_cast<int>(end - start)), 1);
+    Mp3Gapless gapless;
+    if (chunk != nullptr && readMp3Gapless(bytes.data() + start, end - start, gapless) &&
+        gapless.rate == static_cast<unsigned>(openRate)) {
+        keepTheTune(chunk, gapless);
+    }
+    return chunk;
 }
 } // namespace
 
@@ -317,7 +291,7 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
         // The output the environment names comes first, whatever it costs to leave it again.
         opened = openOutput(mixrate);
     } else {
-        silenceAlsa();
+        quietenSoundSystem();
         const std::string outputs = realOutputs();
         opened = !outputs.empty() && openOutputOn(outputs.c_str(), mixrate);
     }
@@ -328,6 +302,7 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
         return false;
     }
     audioOpen = true;
+    openRate = mixrate;
     channelCount = sdl.Mix_AllocateChannels(std::clamp(maxsoftwarechannels, 0, MAX_CHANNELS));
     sdl.Mix_SetPostMix(limitMix, nullptr);
     return true;
@@ -404,6 +379,15 @@ void FSOUND_Close() {
     }
     channelCount = 0;
     std::fill(std::begin(playSerials), std::end(playSerials), 0);
+}
+
+bool fsoundSamples(const FSOUND_SAMPLE* sample, const int16_t*& samples, std::size_t& frames) {
+    if (sample == nullptr) {
+        return false;
+    }
+    samples = reinterpret_cast<const int16_t*>(sample->chunk->abuf);
+    frames = sample->chunk->alen / (OUTPUT_CHANNELS * sizeof(int16_t));
+    return true;
 }
 
 int fsoundMixerChannel(int handle) {

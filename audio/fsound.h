@@ -1,6 +1,7 @@
 // The game's sound library: six calls to load samples and start and stop plays, over SDL_mixer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One decoded sound and its loop mode; made by FSOUND_Sample_Load, freed by FSOUND_Close.
@@ -50,6 +51,11 @@ bool FSOUND_StopSound(int handle);
 // Stops every play, frees every sample and closes audio. Safe when FSOUND_Init never ran,
 // when called twice, and from static destructors at exit.
 void FSOUND_Close();
+
+// The decoded sound of a loaded sample as the mixer plays it: `frames` stereo pairs of 16-bit
+// samples at the output's rate. An MP3 holds only the tune its LAME tag records, without the
+// encoder's delay and padding, whichever decoder SDL_mixer was built with. False for null.
+bool fsoundSamples(const FSOUND_SAMPLE* sample, const int16_t*& samples, std::size_t& frames);
 
 // The mixer channel a play handle was started on, whether or not it still sounds; -1 for 0,
 // -1 and any other value that no play returns on the channels open now.

@@ -1,6 +1,7 @@
 // Upper bounds on a sound's length from its WAV chunks or its MP3 frame headers.
 #include "audio/soundlength.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -110,4 +111,83 @@ double longestPlay(const unsigned char* bytes, std::size_t size) {
         return mp3Seconds(bytes, size);
     }
     return -1;
+}
+
+namespace {
+// The decoder's own delay in a Layer III decode, in samples, which mpg123 also skips.
+constexpr std::size_t DECODER_DELAY = 529;
+// The tag's fields after "Xing" or "Info": flags, then those the flags announce.
+constexpr std::uint32_t HAS_FRAMES = 1, HAS_BYTES = 2, HAS_TOC = 4, HAS_QUALITY = 8;
+// In the LAME tag: delay and padding, 12 bits each, 21 bytes after its start.
+constexpr std::size_t LAME_DELAYS = 21;
+constexpr std::size_t LAME_TAG = 36; // bytes the tag takes, up to its CRC
+
+std::uint32_t bigEndian32(const unsigned char* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+           std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+} // namespace
+
+bool readMp3Gapless(const unsigned char* bytes, std::size_t size, Mp3Gapless& gapless) {
+    gapless = Mp3Gapless();
+    std::size_t at = 0;
+    if (size >= ID3_HEADER && std::memcmp(bytes, "ID3", 3) == 0) {
+        // The tag's size is four 7-bit bytes; a footer adds ten more.
+        at = ID3_HEADER + (std::size_t{bytes[6] & 0x7fu} << 21 |
+                           std::size_t{bytes[7] & 0x7fu} << 14 |
+                           std::size_t{bytes[8] & 0x7fu} << 7 | std::size_t{bytes[9] & 0x7fu});
+        if ((bytes[5] & 0x10) != 0) {
+            at += ID3_HEADER;
+        }
+    }
+    if (at + MP3_HEADER > size || frameSeconds(bytes + at) <= 0 ||
+        ((bytes[at + 1] >> 1) & 3) != 1) {
+        return false; // no Layer III frame where the sound starts
+    }
+    const unsigned version = (bytes[at + 1] >> 3) & 3;
+    const bool mono = (bytes[at + 3] >> 6) == 3;
+    const bool crc = (bytes[at + 1] & 1) == 0;
+    // The tag sits where the first frame's sound data would, after its side information.
+    const std::size_t sideInfo = version == MPEG_1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const std::size_t tag = at + MP3_HEADER + (crc ? 2 : 0) + sideInfo;
+    if (tag + 8 > size ||
+        (std::memcmp(bytes + tag, "Xing", 4) != 0 && std::memcmp(bytes + tag, "Info", 4) != 0)) {
+        return false;
+    }
+    const std::uint32_t flags = bigEndian32(bytes + tag + 4);
+    if ((flags & HAS_FRAMES) == 0 || tag + 12 > size) {
+        return false;
+    }
+    const std::size_t lame = tag + 8 + 4 + ((flags & HAS_BYTES) ? 4 : 0) +
+                             ((flags & HAS_TOC) ? 100 : 0) + ((flags & HAS_QUALITY) ? 4 : 0);
+    if (lame + LAME_TAG > size ||
+        (std::memcmp(bytes + lame, "LAME", 4) != 0 && std::memcmp(bytes + lame, "Lav", 3) != 0)) {
+        return false;
+    }
+    const unsigned char* delays = bytes + lame + LAME_DELAYS;
+    gapless.frames = bigEndian32(bytes + tag + 8);
+    gapless.samplesPerFrame = version == MPEG_1 ? 1152 : 576;
+    gapless.rate =
+        static_cast<unsigned>(std::lround(gapless.samplesPerFrame / frameSeconds(bytes + at)));
+    gapless.delay = std::size_t{delays[0]} << 4 | delays[1] >> 4;
+    gapless.padding = std::size_t{delays[1] & 0x0fu} << 8 | delays[2];
+    return true;
+}
+
+bool tuneWithin(const Mp3Gapless& gapless, std::size_t decoded, std::size_t& first,
+                std::size_t& count) {
+    const std::size_t all = gapless.frames * gapless.samplesPerFrame;
+    if (gapless.frames == 0 || gapless.delay + gapless.padding > all) {
+        return false;
+    }
+    count = all - gapless.delay - gapless.padding;
+    if (decoded == count) {
+        first = 0;
+        return true;
+    }
+    if (decoded == all || decoded == all + gapless.samplesPerFrame) {
+        first = (decoded - all) + gapless.delay + DECODER_DELAY;
+        return first + count <= decoded;
+    }
+    return false;
 }

@@ -1,10 +1,10 @@
 // Sprite drawing through one shared display list, skipping repeated texture and blend changes.
 #include "render/Sprite.h"
 
+#include "app/renderstate.h"
 #include "render/TextureCache.h"
 
 #include <GL/gl.h>
-#include <GL/glx.h>
 
 unsigned int UnitQuad = 0;
 int boundTexture = -1;
@@ -41,7 +41,7 @@ void buildUnitQuad() {
 
 Sprite::Sprite() {
     // The static screens are built before the window exists; they must not touch OpenGL.
-    if (UnitQuad == 0 && glXGetCurrentContext() != nullptr) {
+    if (UnitQuad == 0 && haveCurrentContext()) {
         buildUnitQuad();
     }
 }

@@ -12,13 +12,11 @@ public:
     static Texture* acquire(const char* path);
     // Does nothing: textures live for the whole run. Safe after the cache itself is destroyed.
     static void release(Texture* texture);
-    // Reads path through DevIL into a new OpenGL texture; leaves it bound. Returns its id.
+    // Reads path through the picture decoder into a new OpenGL texture; leaves it bound.
+    // Returns its id.
     static unsigned int load(Texture* texture, const char* path);
 
     // Defined among the program's static objects so it is built after, and destroyed before,
     // the screens (see app/globals.cpp).
     static std::map<const char*, Texture*> entries;
 };
-
-// Whether DevIL has been started.
-extern bool imagingReady;

@@ -1,5 +1,7 @@
-// Picture headers read from memory through libpng and libjpeg, the libraries that decode them.
+// Picture headers read, and pictures decoded, from memory through libpng and libjpeg.
 #include "render/picturecodec.h"
+
+#include <GL/gl.h>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <csetjmp>
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <limits>
 #include <png.h>
 
 namespace {
@@ -89,6 +92,115 @@ bool readPngLayout(const unsigned char* bytes, std::size_t size, PictureLayout& 
     return read;
 }
 
+// The sizes of a PNG's decoded rows, once the transformations are set.
+struct PngRows {
+    std::uint32_t width, height;
+    std::size_t rowBytes;
+    int channels, bitDepth;
+};
+
+// Sets the transformations that give DevIL's layout and reads what they make of the header.
+// Nothing of this frame changes after the setjmp.
+bool startPngDecode(png_structp png, png_infop info, PngRows& rows) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    png_read_info(png, info);
+    const int colourType = png_get_color_type(png, info);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+    }
+    if (colourType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) {
+        png_set_expand_gray_1_2_4_to_8(png);
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+        png_set_tRNS_to_alpha(png);
+    }
+    // A recorded gamma is left unapplied, as DevIL leaves it.
+    if (png_get_bit_depth(png, info) == 16) {
+        const std::uint16_t probe = 1;
+        unsigned char first;
+        std::memcpy(&first, &probe, 1);
+        if (first == 1) {
+            png_set_swap(png); // PNG stores the high byte first
+        }
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    rows.width = png_get_image_width(png, info);
+    rows.height = png_get_image_height(png, info);
+    rows.rowBytes = png_get_rowbytes(png, info);
+    rows.channels = png_get_channels(png, info);
+    rows.bitDepth = png_get_bit_depth(png, info);
+    return true;
+}
+
+// Decodes the rows into the pixels; an error comes back through the setjmp.
+bool readPngRows(png_structp png, png_bytepp rowPointers) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    png_read_image(png, rowPointers);
+    return true;
+}
+
+unsigned int glFormatFor(int channels) {
+    switch (channels) {
+    case 1:
+        return GL_LUMINANCE;
+    case 2:
+        return GL_LUMINANCE_ALPHA;
+    case 3:
+        return GL_RGB;
+    case 4:
+        return GL_RGBA;
+    default:
+        return 0;
+    }
+}
+
+// What a picture of these rows takes, refused where it would not fit in memory.
+bool fitPixels(std::uint32_t height, std::size_t rowBytes, DecodedPicture& picture) {
+    if (rowBytes == 0 || height == 0 ||
+        height > std::numeric_limits<std::size_t>::max() / rowBytes) {
+        return false;
+    }
+    picture.pixels.resize(rowBytes * height);
+    return true;
+}
+
+bool decodePng(const unsigned char* bytes, std::size_t size, DecodedPicture& picture) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+    if (png == nullptr) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    PngInput input{bytes, size, 0};
+    PngRows rows{};
+    bool decoded = false;
+    if (info != nullptr) {
+        png_set_read_fn(png, &input, readPngBytes);
+        if (startPngDecode(png, info, rows) && glFormatFor(rows.channels) != 0 &&
+            fitPixels(rows.height, rows.rowBytes, picture)) {
+            std::vector<png_bytep> rowPointers(rows.height);
+            for (std::uint32_t y = 0; y < rows.height; ++y) {
+                rowPointers[y] = picture.pixels.data() + y * rows.rowBytes;
+            }
+            decoded = readPngRows(png, rowPointers.data());
+        }
+    }
+    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    if (!decoded) {
+        picture = DecodedPicture();
+        return false;
+    }
+    picture.width = rows.width;
+    picture.height = rows.height;
+    picture.format = glFormatFor(rows.channels);
+    picture.type = rows.bitDepth == 16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE;
+    return true;
+}
+
 // libjpeg's error manager, with the way back to readJpegHeader on an error.
 struct JpegErrors {
     jpeg_error_mgr manager;
@@ -123,6 +235,63 @@ bool readJpegHeader(const unsigned char* bytes, std::size_t size, jpeg_decompres
     return true;
 }
 
+// Starts libjpeg's decode; an error comes back through the setjmp.
+bool startJpegDecode(const unsigned char* bytes, std::size_t size, jpeg_decompress_struct& jpeg,
+                     JpegErrors& errors) {
+    if (setjmp(errors.back) != 0) {
+        return false;
+    }
+    jpeg_create_decompress(&jpeg);
+    jpeg_mem_src(&jpeg, bytes, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) {
+        return false;
+    }
+    jpeg_start_decompress(&jpeg);
+    return true;
+}
+
+// Decodes the rows, top first, into the pixels.
+bool readJpegRows(jpeg_decompress_struct& jpeg, JpegErrors& errors, unsigned char* pixels,
+                  std::size_t rowBytes) {
+    if (setjmp(errors.back) != 0) {
+        return false;
+    }
+    while (jpeg.output_scanline < jpeg.output_height) {
+        JSAMPROW row = pixels + jpeg.output_scanline * rowBytes;
+        jpeg_read_scanlines(&jpeg, &row, 1);
+    }
+    jpeg_finish_decompress(&jpeg);
+    return true;
+}
+
+bool decodeJpeg(const unsigned char* bytes, std::size_t size, DecodedPicture& picture) {
+    jpeg_decompress_struct jpeg{};
+    JpegErrors errors;
+    jpeg.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.output_message = jpegSaid;
+    bool decoded = false;
+    if (startJpegDecode(bytes, size, jpeg, errors)) {
+        const int channels = jpeg.output_components;
+        const std::size_t rowBytes = std::size_t{jpeg.output_width} * channels;
+        // Only grey and colour: DevIL has no layout of its own for a JPEG's four inks.
+        if ((channels == 1 || channels == 3) && fitPixels(jpeg.output_height, rowBytes, picture)) {
+            // A warning (data cut short, filled in with grey) refuses the picture, as DevIL does.
+            decoded = readJpegRows(jpeg, errors, picture.pixels.data(), rowBytes) &&
+                      errors.manager.num_warnings == 0;
+            picture.width = jpeg.output_width;
+            picture.height = jpeg.output_height;
+            picture.format = glFormatFor(channels);
+            picture.type = GL_UNSIGNED_BYTE;
+        }
+    }
+    jpeg_destroy_decompress(&jpeg);
+    if (!decoded) {
+        picture = DecodedPicture();
+    }
+    return decoded;
+}
+
 bool readJpegLayout(const unsigned char* bytes, std::size_t size, PictureLayout& layout) {
     jpeg_decompress_struct jpeg{};
     JpegErrors errors;
@@ -151,4 +320,16 @@ std::uint64_t decodedBytes(const PictureLayout& layout) {
     const std::uint64_t pixelBytes = std::uint64_t{static_cast<std::uint32_t>(layout.channels)} *
                                      static_cast<std::uint32_t>(layout.bytesPerChannel);
     return pixelBytes != 0 && pixels > UINT64_MAX / pixelBytes ? UINT64_MAX : pixels * pixelBytes;
+}
+
+bool decodePictureWithLibraries(const unsigned char* bytes, std::size_t size,
+                                DecodedPicture& picture) {
+    picture = DecodedPicture();
+    if (startsWith(bytes, size, PNG_SIGNATURE, sizeof PNG_SIGNATURE)) {
+        return decodePng(bytes, size, picture);
+    }
+    if (startsWith(bytes, size, JPEG_START, sizeof JPEG_START)) {
+        return decodeJpeg(bytes, size, picture);
+    }
+    return false;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The two formats the game's pictures come in.
 enum class PictureFormat { Png, Jpeg };
@@ -28,3 +29,21 @@ bool readPictureLayout(const unsigned char* bytes, std::size_t size, PictureLayo
 // Bytes of the decoded pixels, width x height x channels x bytes per channel, in 64 bits;
 // UINT64_MAX where even that overflows.
 std::uint64_t decodedBytes(const PictureLayout& layout);
+
+// A decoded picture as OpenGL takes it: rows top first, each row width x channels samples with
+// no padding. Samples are bytes, or 16-bit in the machine's byte order for a 16-bit PNG.
+struct DecodedPicture {
+    std::uint32_t width = 0;  // pixels
+    std::uint32_t height = 0; // pixels
+    unsigned int format = 0;  // GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB or GL_RGBA
+    unsigned int type = 0;    // GL_UNSIGNED_BYTE or GL_UNSIGNED_SHORT
+    std::vector<unsigned char> pixels;
+};
+
+// Decodes the PNG or JPEG picture in bytes[0, size) with libpng and libjpeg-turbo into what
+// DevIL's decode gives once the texture upload has converted it: a palette becomes colour,
+// with alpha where it has transparency; greys below 8 bits and a transparent colour are
+// expanded; a PNG's recorded gamma is not applied (DevIL does not apply it). False, quietly, when
+// the bytes are neither format, damaged beyond decoding, or not one of those layouts.
+bool decodePictureWithLibraries(const unsigned char* bytes, std::size_t size,
+                                DecodedPicture& picture);

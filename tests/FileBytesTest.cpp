@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -15,9 +15,21 @@ TEST(FileBytesTest, ARegularFileWithinTheLimitIsReadWhole) {
     Bytes bytes;
     ASSERT_TRUE(readWholeFile(path.c_str(), content.size(), bytes));
     EXPECT_EQ(bytes, content);
+    // A link is followed, where the system lets a program make one (Windows' C++ library does
+    // not).
     const std::string link = path + ".link";
-    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(readWholeFile(link.c_str(), content.size(), bytes));
+    std::error_code linkError;
+    std::filesystem::create_symlink(std::filesystem::u8path(path), std::filesystem::u8path(link),
+                                    linkError);
+    if (linkError != std::errc::function_not_supported) {
+        ASSERT_FALSE(linkError) << linkError.message();
+        ASSERT_TRUE(readWholeFile(link.c_str(), content.size(), bytes));
+        EXPECT_EQ(bytes, content);
+    }
+    // A name beyond ASCII, in UTF-8, as the data folder's paths are.
+    const std::string accented = path + "-Zo\u00eb";
+    std::filesystem::copy_file(std::filesystem::u8path(path), std::filesystem::u8path(accented));
+    ASSERT_TRUE(readWholeFile(accented.c_str(), content.size(), bytes));
     EXPECT_EQ(bytes, content);
     ASSERT_TRUE(readWholeFile(writeTempFile({}).c_str(), 0, bytes));
     EXPECT_TRUE(bytes.empty());

@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 struct ExtensionCase {
@@ -49,9 +51,17 @@ TEST_F(RenderState, FixedStateLeavesCullingDepthAndAlphaTestOff) {
     EXPECT_FLOAT_EQ(clear[0], 0.5f);
     EXPECT_FLOAT_EQ(clear[3], 1.0f);
     // Xvfb with Mesa's software renderer offers no swap-interval extension: start-up goes on
-    // quietly and setting the interval does nothing.
+    // quietly and setting the interval does nothing. Wine offers WGL_EXT_swap_control, and the
+    // interval then is what was asked for.
     setSwapInterval(true);
+    if (swapControlAvailable) {
+        EXPECT_EQ(currentSwapInterval(), 1);
+    }
     setSwapInterval(false);
+    if (swapControlAvailable) {
+        EXPECT_EQ(currentSwapInterval(), 0);
+    }
+    std::printf("swap control %s\n", swapControlAvailable ? "found" : "not offered");
 }
 
 TEST_F(RenderState, DepthOffIgnoresTheAlphaFlag) {

@@ -72,6 +72,15 @@ for size in 32 48 64 128 256; do
     echo "assets/desktop/icons/${size}x${size}/io.github.fumora.fumora.png"
 done
 
+# The Windows icon, for the exe (Explorer, the taskbar, the Start menu and the installer): the
+# sizes Windows draws it at in one .ico, without time stamps.
+for size in 16 32 48 64 128 256; do
+    rsvg-convert -w "$size" -h "$size" "$pictures/icon.svg" -o "$work/ico$size.png"
+done
+convert "$work"/ico{16,32,48,64,128,256}.png -strip -define png:exclude-chunks=date,time \
+    "$root/assets/desktop/fumora.ico"
+echo "assets/desktop/fumora.ico"
+
 # Sounds.
 command -v sox >/dev/null || { echo "gen-assets: sox is missing (see tools/debian-packages.txt)" >&2; exit 1; }
 "$python" "$root/assets/sound/synth.py" "$work"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal Release build and one
 # with AddressSanitizer and UndefinedBehaviorSanitizer. Window tests need an X server: without
-# one, a private Xvfb is started for the run (Mesa's software renderer draws into it).
+# one, a private Xvfb is started for the run (Mesa's software renderer draws into it). Then the
+# Windows leg: the game cross-built with mingw-w64 and tested under Wine (FUMORA_WINDOWS=0 leaves
+# it out).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh" run test
@@ -36,3 +38,8 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUMORA_SANITIZE=ON -DFUMORA_TESTS=ON \
     -DFUMORA_BENCH=OFF
+
+if [ "${FUMORA_WINDOWS:-1}" != 0 ]; then
+    "$root/tools/windows.sh"
+    "$root/tools/windows-test.sh"
+fi

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <random>
 
 namespace {
 void putBigEndian(Bytes& bytes, std::uint32_t value, int count) {
@@ -40,12 +40,21 @@ Bytes pngChunk(const char* type, const Bytes& data) {
     return chunk;
 }
 
+// A new folder of this process's own under the system's temporary folder.
+std::string makeTempFolder(const std::string& prefix) {
+    std::random_device random;
+    for (;;) {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(random()));
+        if (std::filesystem::create_directory(folder)) {
+            return folder.u8string();
+        }
+    }
+}
+
 struct TempFolder {
     std::string path;
-    TempFolder() {
-        char pattern[] = "/tmp/fumora-crafted-XXXXXX";
-        path = mkdtemp(pattern);
-    }
+    TempFolder() { path = makeTempFolder("fumora-crafted"); }
     ~TempFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);

@@ -4,8 +4,6 @@
 #include "app/Camera.h"
 
 #include <GL/freeglut.h>
-#include <GL/glx.h>
-#include <X11/Xutil.h>
 #include <chrono>
 #include <cmath>
 #include <unistd.h>
@@ -24,14 +22,7 @@ void openTestWindow() {
     glutCreateWindow("Fumora test");
     // freeglut refuses to dispatch events for a window without a display callback.
     glutDisplayFunc([] {});
-    // Wait until the window is on screen: what is drawn into an unmapped window is lost, and
-    // a loaded X server can take a while to map it.
-    Display* display = glXGetCurrentDisplay();
-    pumpEventsUntil([display] {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display, glXGetCurrentDrawable(), &attributes);
-        return attributes.map_state == IsViewable;
-    });
+    waitUntilShown();
     mainCamera.position.z = -50.0f;
     mainCamera.reshape(800, 600);
     for (int i = 0; i < 10; ++i) {
@@ -72,8 +63,4 @@ Rgba readLogicalPixel(float x, float y) {
 
 std::string fixturePath(const std::string& name) {
     return std::string(FUMORA_FIXTURES_DIR) + "/" + name;
-}
-
-unsigned long testWindowId() {
-    return glXGetCurrentDrawable();
 }

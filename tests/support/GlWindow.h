@@ -25,5 +25,14 @@ Rgba readLogicalPixel(float x, float y);
 // Full path of a file under tests/fixtures.
 std::string fixturePath(const std::string& name);
 
-// The X window id of the test window, for sending it real events with xdotool.
+// The X window id of the test window, for sending it real events with xdotool; on Windows, the
+// window's handle.
 unsigned long testWindowId();
+
+// The swap interval the window system reports for the test window's drawable, -1 where it
+// reports none.
+int currentSwapInterval();
+
+// Dispatches the window's events until the window system shows it: what is drawn into a window
+// not yet on screen is lost, and a loaded X server can take a while to map it.
+void waitUntilShown();

@@ -1,0 +1,37 @@
+// The data folder's platform half on Windows: the pictures and sounds beside fumora.exe.
+#include "app/datadir.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string runningExecutable() {
+    // Long paths (up to 32767 characters) are possible; the buffer grows until the name fits.
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) {
+            return std::string();
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            return fs::path(name).u8string();
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+std::string dataFolderBeside(const std::string& exePath) {
+    return fs::u8path(exePath).parent_path().u8string();
+}
+
+std::string distrustOf(const std::string& folder) {
+    // The executable's own folder: whoever can change the pictures there can change the program.
+    std::error_code error;
+    const bool found = fs::is_directory(fs::u8path(folder), error);
+    return found ? std::string() : folder + " cannot be found";
+}

@@ -1,0 +1,74 @@
+// The switching keys on Windows: the messages of GLUT's window pass through here first. A held
+// key's repeats arrive as more key-down messages with the "already down" bit set, and freeglut
+// would hand each to the game as a new press; here a repeat is dropped, so a held key counts once.
+#include "app/keyboard.h"
+
+#include <windows.h>
+
+#include <GL/gl.h>
+
+namespace {
+WNDPROC glutProcedure = nullptr;
+bool unicodeWindow = false;
+std::vector<KeyAction> pending;
+
+// Bit 30 of a key message's lParam: the key was down before this message.
+constexpr LPARAM KEY_WAS_DOWN = LPARAM(1) << 30;
+
+bool switchingKey(WPARAM key, KeyAction& action) {
+    switch (key) {
+    case VK_PAUSE:
+    case 'P':
+        action = KeyAction::Pause;
+        return true;
+    case 'M':
+        action = KeyAction::Mute;
+        return true;
+    case VK_F11:
+        action = KeyAction::Fullscreen;
+        return true;
+    case VK_RETURN:
+        action = KeyAction::Fullscreen;
+        return (GetKeyState(VK_MENU) & 0x8000) != 0;
+    default:
+        return false;
+    }
+}
+
+LRESULT CALLBACK watchKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    KeyAction action;
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && switchingKey(wParam, action)) {
+        if ((lParam & KEY_WAS_DOWN) == 0) {
+            pending.push_back(action);
+        }
+        // The character messages made from it still reach GLUT, which the callbacks then leave
+        // alone, since the keys are watched.
+        return 0;
+    }
+    return unicodeWindow ? CallWindowProcW(glutProcedure, window, message, wParam, lParam)
+                         : CallWindowProcA(glutProcedure, window, message, wParam, lParam);
+}
+} // namespace
+
+void watchKeyboard() {
+    const HDC context = wglGetCurrentDC();
+    const HWND window = context != nullptr ? WindowFromDC(context) : nullptr;
+    if (window == nullptr || glutProcedure != nullptr) {
+        return;
+    }
+    unicodeWindow = IsWindowUnicode(window) != 0;
+    const LONG_PTR replaced = unicodeWindow
+                                  ? SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(watchKeys))
+                                  : SetWindowLongPtrA(window, GWLP_WNDPROC, LONG_PTR(watchKeys));
+    glutProcedure = reinterpret_cast<WNDPROC>(replaced);
+}
+
+bool keyboardWatched() {
+    return glutProcedure != nullptr;
+}
+
+std::vector<KeyAction> keyActions() {
+    std::vector<KeyAction> actions;
+    actions.swap(pending);
+    return actions;
+}
