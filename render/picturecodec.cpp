@@ -213,6 +213,13 @@ void jpegFailed(j_common_ptr jpeg) {
 // The warnings of a damaged file ("extraneous bytes before marker") say nothing to a player.
 void jpegSaid(j_common_ptr) {}
 
+// Errors back to the setjmp, warnings kept quiet (counted in num_warnings).
+void reportJpegErrors(jpeg_decompress_struct& jpeg, JpegErrors& errors) {
+    jpeg.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.output_message = jpegSaid;
+}
+
 // Everything that can fail runs after the setjmp, which an error returns to; the caller then
 // destroys what was made (which is safe at every step, from the zeroed structure on).
 bool readJpegHeader(const unsigned char* bytes, std::size_t size, jpeg_decompress_struct& jpeg,
@@ -235,15 +242,14 @@ bool readJpegHeader(const unsigned char* bytes, std::size_t size, jpeg_decompres
     return true;
 }
 
-// Starts libjpeg's decode; an error comes back through the setjmp.
+// Reads the header, then starts libjpeg's decode; an error comes back through the setjmp.
 bool startJpegDecode(const unsigned char* bytes, std::size_t size, jpeg_decompress_struct& jpeg,
                      JpegErrors& errors) {
-    if (setjmp(errors.back) != 0) {
+    PictureLayout layout;
+    if (!readJpegHeader(bytes, size, jpeg, errors, layout)) {
         return false;
     }
-    jpeg_create_decompress(&jpeg);
-    jpeg_mem_src(&jpeg, bytes, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) {
+    if (setjmp(errors.back) != 0) {
         return false;
     }
     jpeg_start_decompress(&jpeg);
@@ -267,9 +273,7 @@ bool readJpegRows(jpeg_decompress_struct& jpeg, JpegErrors& errors, unsigned cha
 bool decodeJpeg(const unsigned char* bytes, std::size_t size, DecodedPicture& picture) {
     jpeg_decompress_struct jpeg{};
     JpegErrors errors;
-    jpeg.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = jpegFailed;
-    errors.manager.output_message = jpegSaid;
+    reportJpegErrors(jpeg, errors);
     bool decoded = false;
     if (startJpegDecode(bytes, size, jpeg, errors)) {
         const int channels = jpeg.output_components;
@@ -295,9 +299,7 @@ bool decodeJpeg(const unsigned char* bytes, std::size_t size, DecodedPicture& pi
 bool readJpegLayout(const unsigned char* bytes, std::size_t size, PictureLayout& layout) {
     jpeg_decompress_struct jpeg{};
     JpegErrors errors;
-    jpeg.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = jpegFailed;
-    errors.manager.output_message = jpegSaid;
+    reportJpegErrors(jpeg, errors);
     const bool read = readJpegHeader(bytes, size, jpeg, errors, layout);
     jpeg_destroy_decompress(&jpeg);
     return read;
