@@ -145,17 +145,8 @@ frame_change() {
 frames_equal() { frame_change && [ "$CHANGED" = 0 ]; }
 frames_differ() { frame_change && [ "$CHANGED" != 0 ]; }
 
-ENTRY_LINES="Loaded texture ./img/splash.jpg
-Loaded texture ./img/instructions.jpg
-Loaded Sound bg
-Loaded loop blow
-Loaded loop hurt
-Loaded loop good
-Loaded loop levelstart
-Loaded texture ./img/bg.jpg
-Loaded texture ./img/bgclouds.png
-Loaded texture ./img/cloud_normal.png
-Loaded texture ./img/evilcloud.png"
+# The console from the start through entering the game, as on Linux.
+ENTRY_LINES=$(cat "$root/tests/e2e/entry-lines.txt")
 
 echo "== windows: the game from the build folder"
 mkdir -p "$work/elsewhere"

@@ -174,18 +174,8 @@ expect_picture() {
 }
 
 # The console from the start through entering the game: the title pictures, the sounds, the
-# game's first pictures, in this order.
-ENTRY_LINES="Loaded texture ./img/splash.jpg
-Loaded texture ./img/instructions.jpg
-Loaded Sound bg
-Loaded loop blow
-Loaded loop hurt
-Loaded loop good
-Loaded loop levelstart
-Loaded texture ./img/bg.jpg
-Loaded texture ./img/bgclouds.png
-Loaded texture ./img/cloud_normal.png
-Loaded texture ./img/evilcloud.png"
+# game's first pictures, in this order (the Windows build's test reads the same file).
+ENTRY_LINES=$(cat "$SOURCE_DIR/tests/e2e/entry-lines.txt")
 
 # Waits for the game's first wave (its last entry line) and checks the console up to there.
 expect_entry_lines() {

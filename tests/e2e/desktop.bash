@@ -3,18 +3,14 @@
 # window manager, the sound written by SDL's disk driver and the paused picture.
 # Usage in a script: source common.bash; source desktop.bash; ...
 
-# wait_until WHAT COMMAND...: runs COMMAND until it succeeds, and fails naming WHAT when it has
-# not after E2E_DEADLINE seconds (the game may draw only a few frames a second on a loaded
-# machine). Ends early, saying so, where the game has ended.
+# wait_until WHAT COMMAND...: common.bash's await with a deadline of E2E_DEADLINE seconds,
+# stretched for a loaded machine (the game may draw only a few frames a second there); fails
+# naming WHAT, or saying that the game ended while waiting.
 E2E_DEADLINE=${E2E_DEADLINE:-60}
 wait_until() {
-    local what=$1; shift
-    local deadline=$((SECONDS + E2E_DEADLINE))
-    until "$@"; do
-        [ -z "$GAME_PID" ] || kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $what"
-        [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $E2E_DEADLINE s"
-        sleep 0.05
-    done
+    local what=$1
+    shift
+    await "$what" "$E2E_DEADLINE" "$@"
 }
 
 # A private X server of the given size (a wide one shows the bands of a letterboxed window).
@@ -118,8 +114,9 @@ paused_shown() {
 # or two whole frames in a row that differ without it. (A window just resized from a huge size
 # may still show an older frame, which alone says neither.)
 pause_state() {
-    local previous=""
-    for _ in $(seq 600); do
+    local previous="" end
+    end=$((SECONDS + $(deadline_seconds "$E2E_DEADLINE")))
+    while [ "$SECONDS" -lt "$end" ]; do
         if paused_shown; then echo paused; return 0; fi
         if [ "$(identify -format %wx%h "$WORK/paused.png" 2>/dev/null)" = "$(window_size)" ]; then
             [ -n "$previous" ] && ! same_pictures "$previous" "$WORK/paused.png" && { echo playing; return 0; }
