@@ -55,6 +55,32 @@ std::vector<Quad> recordScene(const LiveMode& live) {
     return quads;
 }
 
+// A sprite's calls around its quad: push, colour, translate, rotate, the pivot's translate,
+// scale, and the texture matrix where it has one; then the pops that undo them.
+void pushQuadTransform(const Quad& q) {
+    glPushMatrix();
+    glColor4f(q.color.r, q.color.g, q.color.b, q.color.a);
+    glTranslatef(q.position.x, q.position.y, q.position.z);
+    glRotatef(q.angle, 0.0f, 0.0f, 1.0f);
+    glTranslatef(q.pivot.x, q.pivot.y, q.pivot.z);
+    glScalef(q.scale.x, q.scale.y, q.scale.z);
+    if (q.texTransform) {
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glLoadIdentity();
+        glTranslatef(q.texOffset.u, q.texOffset.v, 0.0f);
+        glScalef(q.texScale.u, q.texScale.v, 0.0f);
+    }
+}
+
+void popQuadTransform(const Quad& q) {
+    if (q.texTransform) {
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    glPopMatrix();
+}
+
 // Plain immediate-mode GL: every state set for every quad, no display list, no caches.
 void drawBaseline(const std::vector<Quad>& quads) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -72,19 +98,7 @@ void drawBaseline(const std::vector<Quad>& quads) {
         } else {
             glDisable(GL_BLEND);
         }
-        glPushMatrix();
-        glColor4f(q.color.r, q.color.g, q.color.b, q.color.a);
-        glTranslatef(q.position.x, q.position.y, q.position.z);
-        glRotatef(q.angle, 0.0f, 0.0f, 1.0f);
-        glTranslatef(q.pivot.x, q.pivot.y, q.pivot.z);
-        glScalef(q.scale.x, q.scale.y, q.scale.z);
-        if (q.texTransform) {
-            glMatrixMode(GL_TEXTURE);
-            glPushMatrix();
-            glLoadIdentity();
-            glTranslatef(q.texOffset.u, q.texOffset.v, 0.0f);
-            glScalef(q.texScale.u, q.texScale.v, 0.0f);
-        }
+        pushQuadTransform(q);
         glBegin(GL_QUADS);
         glNormal3f(0.0f, 0.0f, 1.0f);
         glTexCoord2f(0.0f, 1.0f);
@@ -96,11 +110,7 @@ void drawBaseline(const std::vector<Quad>& quads) {
         glTexCoord2f(0.0f, 0.0f);
         glVertex3f(-0.5f, 0.5f, 0.0f);
         glEnd();
-        if (q.texTransform) {
-            glPopMatrix();
-            glMatrixMode(GL_MODELVIEW);
-        }
-        glPopMatrix();
+        popQuadTransform(q);
     }
     glPopMatrix();
     glutSwapBuffers();
@@ -246,25 +256,9 @@ void drawDesign(const std::vector<Quad>& quads) {
         if (state.differs(q)) {
             state.apply(q);
         }
-        glPushMatrix();
-        glColor4f(q.color.r, q.color.g, q.color.b, q.color.a);
-        glTranslatef(q.position.x, q.position.y, q.position.z);
-        glRotatef(q.angle, 0.0f, 0.0f, 1.0f);
-        glTranslatef(q.pivot.x, q.pivot.y, q.pivot.z);
-        glScalef(q.scale.x, q.scale.y, q.scale.z);
-        if (q.texTransform) {
-            glMatrixMode(GL_TEXTURE);
-            glPushMatrix();
-            glLoadIdentity();
-            glTranslatef(q.texOffset.u, q.texOffset.v, 0.0f);
-            glScalef(q.texScale.u, q.texScale.v, 0.0f);
-        }
+        pushQuadTransform(q);
         glCallList(UnitQuad);
-        if (q.texTransform) {
-            glPopMatrix();
-            glMatrixMode(GL_MODELVIEW);
-        }
-        glPopMatrix();
+        popQuadTransform(q);
     }
     glPopMatrix();
     glutSwapBuffers();
