@@ -45,7 +45,7 @@ await() {
     shift 2
     wait_for "$what" "$base" game_ended_or "$@" || fail "$WAITED_FOR did not happen"
     if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null && ! "$@"; then
-        fail "the game ended while waiting for $what"
+        fail "the game ended ($(end_of "$GAME_PID")) while waiting for $what"
     fi
 }
 
@@ -111,7 +111,19 @@ expect_exit() {
 }
 
 expect_running() {
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early ($(end_of "$GAME_PID"))"
+}
+
+# How the ended game PID (a child of this shell) ended, for a message: its exit status or the
+# signal that killed it.
+end_of() {
+    local status=0
+    wait "$1" 2>/dev/null || status=$?
+    if [ "$status" -gt 128 ] && [ "$status" -le 192 ]; then
+        echo "killed by signal $((status - 128))"
+    else
+        echo "exit status $status"
+    fi
 }
 
 # Prints the colour at (x, y) of the window, counted from its top-left, as "r g b" (0-255).

@@ -98,7 +98,7 @@ wait_for_line() {
         return 1
     fi
     grep -q "$pattern" "$out" && return 0
-    WAIT_PROBLEM="the game ended before the console line '$pattern'"
+    WAIT_PROBLEM="the game ended ($(end_of "$pid")) before the console line '$pattern'"
     return 1
 }
 
@@ -156,11 +156,11 @@ run_case() {
     if [ $ok = 0 ]; then
         problem=$WAIT_PROBLEM
     elif ! kill -0 "$pid" 2>/dev/null; then
-        problem="the game ended early"
+        problem="the game ended early ($(end_of "$pid"))"
     elif ! problem=$(answers "$window" "$pid"); then
         :
     elif ! kill -0 "$pid" 2>/dev/null; then
-        problem="the game ended early"
+        problem="the game ended early ($(end_of "$pid"))"
     elif ! has_lines "$expected" "$dir/stdout"; then
         problem="expected lines missing: $(tr '\n' '|' <<<"$expected")"
     elif [ "$folder/$how" = sounds/truncated ] && grep -q "ERROR: .* $name\b" "$dir/stdout"; then
