@@ -3,6 +3,7 @@
 #include "app/Gamepad.h"
 #include "screens/State.h"
 #include "screens/keys.h"
+#include "support/VirtualPad.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -48,16 +49,7 @@ public:
 class VirtualPad {
 public:
     VirtualPad() {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        desc.name = "test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        const int index = attachVirtualPad("test pad");
         joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
         gamepad.poll();
     }

@@ -7,6 +7,8 @@
 //   FUMORA_TEST_PAD_LOG=FILE  "ready" once commands are read, "opened" each time the game opens
 //                             the pad, "done LINE" after each command, "failed LINE" where SDL
 //                             refused it
+#include "support/VirtualPad.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -40,18 +42,7 @@ bool attach() {
     if (pad != nullptr) {
         return false;
     }
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    // Every button and axis, so SDL's mapping of a virtual pad gives joystick button i the
-    // controller's button i, and the same for the axes.
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.name = "Fumora test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = attachVirtualPad("Fumora test pad");
     if (index < 0) {
         return false;
     }
