@@ -1,7 +1,7 @@
 // Game controllers through SDL's game-controller support: hot-plugging, buttons, stick and d-pad.
 #include "app/Gamepad.h"
 
-#include "app/sdllibrary.h"
+#include "platform/sdllibrary.h"
 #include "screens/State.h"
 #include "screens/keys.h"
 

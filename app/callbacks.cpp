@@ -5,8 +5,8 @@
 #include "app/FrameClock.h"
 #include "app/FramePacer.h"
 #include "app/Gamepad.h"
-#include "app/keyboard.h"
 #include "audio/fsound.h"
+#include "platform/keyboard.h"
 #include "screens/State.h"
 
 #include <GL/freeglut.h>

@@ -2,12 +2,12 @@
 #include "app/Camera.h"
 #include "app/callbacks.h"
 #include "app/datadir.h"
-#include "app/keyboard.h"
 #include "app/options.h"
-#include "app/process.h"
 #include "app/renderstate.h"
-#include "app/windowguard.h"
-#include "app/windowidentity.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/windowguard.h"
+#include "platform/windowidentity.h"
 #include "screens/StartState.h"
 
 #include <GL/freeglut.h>

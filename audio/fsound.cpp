@@ -1,8 +1,8 @@
 // The game's sound library over SDL_mixer: decoded samples, plays named by serial-tagged handles.
 #include "audio/fsound.h"
-#include "app/filebytes.h"
 #include "audio/mixerlib.h"
 #include "audio/soundlength.h"
+#include "platform/filebytes.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

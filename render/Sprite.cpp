@@ -1,7 +1,7 @@
 // Sprite drawing through one shared display list, skipping repeated texture and blend changes.
 #include "render/Sprite.h"
 
-#include "app/renderstate.h"
+#include "platform/swapcontrol.h"
 #include "render/TextureCache.h"
 
 #include <GL/gl.h>

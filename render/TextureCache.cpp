@@ -1,6 +1,6 @@
 // Loading pictures through the picture decoder into OpenGL textures, once per path.
 #include "render/TextureCache.h"
-#include "app/filebytes.h"
+#include "platform/filebytes.h"
 #include "render/picturecodec.h"
 #include "render/picturedecoder.h"
 

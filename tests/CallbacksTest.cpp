@@ -1,8 +1,8 @@
 // GLUT callback routing: events reach the current screen unchanged, quit keys never do.
 #include "app/callbacks.h"
 #include "app/FrameClock.h"
-#include "app/keyboard.h"
 #include "audio/fsound.h"
+#include "platform/keyboard.h"
 #include "screens/State.h"
 #include "support/GlWindow.h"
 

@@ -1,5 +1,5 @@
 // Whole-file reads: a regular file within the limit comes back whole, anything else not at all.
-#include "app/filebytes.h"
+#include "platform/filebytes.h"
 #include "support/CraftedFiles.h"
 #include "support/SpecialFiles.h"
 

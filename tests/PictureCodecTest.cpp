@@ -1,7 +1,7 @@
 // Picture layouts read from memory by libpng's and libjpeg's header readers: crafted headers,
 // the ways damaged files hide their size, and the real fixtures.
 #include "render/picturecodec.h"
-#include "app/filebytes.h"
+#include "platform/filebytes.h"
 #include "support/CraftedFiles.h"
 #include "support/GlWindow.h"
 

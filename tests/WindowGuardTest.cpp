@@ -1,6 +1,6 @@
 // The window taken away by another X client: destroyed, or its connection killed, the game
 // ends through the normal exit (static clean-up, status 0); unguarded, Xlib ended it with 1.
-#include "app/windowguard.h"
+#include "platform/windowguard.h"
 #include "support/GlWindow.h"
 
 // GoogleTest first: Xlib defines None as a macro, which GoogleTest uses as a name.

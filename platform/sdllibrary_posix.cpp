@@ -1,5 +1,5 @@
 // SDL on POSIX systems: the shared object by its soname, its functions looked up process-wide.
-#include "app/sdllibrary.h"
+#include "platform/sdllibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 // Start-up guards on Windows: where the console lines go, and Ctrl+C from a console.
-#include "app/process.h"
+#include "platform/process.h"
 
 #include <windows.h>
 

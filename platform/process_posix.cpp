@@ -1,5 +1,5 @@
 // Start-up guards for the standard descriptors and the signals a desktop sends.
-#include "app/process.h"
+#include "platform/process.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // The switching keys on X11: the game's window is watched on a connection of the game's own,
 // which gets its own copy of each key event, with the server told to send a held key's repeats
 // to it as presses alone, so a press that follows another without a release is a repeat.
-#include "app/keyboard.h"
+#include "platform/keyboard.h"
 
 #include <GL/glx.h>
 #include <X11/XKBlib.h>

@@ -1,5 +1,5 @@
 // The data folder's platform half on Windows: the pictures and sounds beside fumora.exe.
-#include "app/datadir.h"
+#include "platform/datafolder.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // The switching keys on Windows: the messages of GLUT's window pass through here first. A held
 // key's repeats arrive as more key-down messages with the "already down" bit set, and freeglut
 // would hand each to the game as a new press; here a repeat is dropped, so a held key counts once.
-#include "app/keyboard.h"
+#include "platform/keyboard.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // The window guard on Windows: the end of the session ends the game like a closed window.
-#include "app/windowguard.h"
+#include "platform/windowguard.h"
 
 #include <windows.h>
 

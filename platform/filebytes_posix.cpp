@@ -1,5 +1,5 @@
 // Whole-file reads on POSIX systems: the file is opened once and judged by what was opened.
-#include "app/filebytes.h"
+#include "platform/filebytes.h"
 
 #include <cerrno>
 #include <fcntl.h>

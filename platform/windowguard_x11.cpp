@@ -1,5 +1,5 @@
 // The window guard on X11: X errors about the game's own window, and a connection cut by a kill.
-#include "app/windowguard.h"
+#include "platform/windowguard.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>

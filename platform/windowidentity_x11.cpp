@@ -1,6 +1,6 @@
 // The window's identity on X11: WM_CLASS, WM_CLIENT_MACHINE with _NET_WM_PID, and _NET_WM_ICON,
 // set through Xlib on the window freeglut made.
-#include "app/windowidentity.h"
+#include "platform/windowidentity.h"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>

@@ -1,5 +1,5 @@
 // The data folder's platform half on POSIX systems: the running binary and folder ownership.
-#include "app/datadir.h"
+#include "platform/datafolder.h"
 
 #include <filesystem>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // SDL on Windows: SDL2.dll, found beside fumora.exe, where the zip and the installer put it.
-#include "app/sdllibrary.h"
+#include "platform/sdllibrary.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // Whole-file reads on Windows: the file is opened once and judged by what was opened.
-#include "app/filebytes.h"
+#include "platform/filebytes.h"
 
 #include <windows.h>
 
