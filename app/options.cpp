@@ -19,6 +19,7 @@ constexpr int STATUS_USAGE = 2;
 constexpr char FPS_OPTION[] = "--fps";
 
 bool vsyncOption = false;
+int framesPerSecondOption = 0;
 
 // GLUT's options that take a value; the value is GLUT's too, whatever it looks like.
 bool takesGlutValue(const char* arg) {
@@ -176,9 +177,14 @@ int applyOptions(int& argc, char** argv) {
     }
     framePacer.setRate(options.framesPerSecond);
     vsyncOption = options.vsync;
+    framesPerSecondOption = options.framesPerSecond;
     return -1;
 }
 
 bool vsyncAsked() {
     return vsyncOption;
+}
+
+int framesPerSecondAsked() {
+    return framesPerSecondOption;
 }

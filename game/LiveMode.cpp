@@ -298,6 +298,10 @@ void LiveMode::hidden() {
     setPaused(true);
 }
 
+int LiveMode::stillPicture() const {
+    return paused ? 0 : MOVING;
+}
+
 void LiveMode::setPaused(bool on) {
     if (on && pausedPicture.texture == nullptr) {
         pausedPicture.scale = {PAUSED_PICTURE_SIZE, PAUSED_PICTURE_SIZE, PAUSED_PICTURE_SIZE};

@@ -31,6 +31,8 @@ public:
     void specialUp(int key, int x, int y) override;
     void pauseKey() override;
     void hidden() override;
+    // Still while paused, moving while played.
+    int stillPicture() const override;
 
     // Pauses the game or plays on: while paused the rules do not run, the frame clock is held,
     // the sound waits where it is and the paused picture covers the frozen scene. The keys and
