@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CPU use of the real game on the title screen, in play and paused, as the bare command runs it
-# (uncapped, as designed), with --fps 60 (the baseline) and with the menu entry's --vsync --fps
+# (uncapped, redrawing every pass), with --fps 60 (the baseline) and with the menu entry's --vsync --fps
 # 240: processor seconds (utime + stime of the whole process, the renderer's threads included)
 # per second of wall time, i.e. busy cores.
 #

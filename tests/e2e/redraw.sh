@@ -95,7 +95,7 @@ wait_until "paused picture with --vsync" paused_shown
 expect_no_redraw "the paused game with --vsync"
 quit
 
-# --fps alone keeps the design's loop on the title: a frame every pass, up to the cap.
+# --fps alone keeps the title redrawn every pass, up to the cap.
 start_counted --fps 240
 wait_until "the title redrawn with --fps 240" more_swaps 30 "$(swaps)"
 quit
