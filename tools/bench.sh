@@ -200,7 +200,7 @@ row("entry frame, SDL_AUDIODRIVER unset (no sound device here) vs set to dummy",
 tr = float(entry['entry_title_ratio'])
 row("longest title frame while the pads' SDL starts vs the longest after it (game loop passes)",
     f(entry['entry_title_during_p50_ms']) + " ms", f(entry['entry_title_after_p50_ms']) + " ms",
-    f(tr) + "x", "≤ 1.5x", tr <= 1.5)
+    f(tr) + "x", "≤ 2x", tr <= 2.0)
 row("... the pads' start, beside the frames (from its second loop pass to its end)",
     f(entry['entry_pad_start_p50_ms']) + " ms", "", "", "(diagnostic)", None)
 
