@@ -2,6 +2,7 @@
 #include "platform/sdllibrary.h"
 
 std::mutex& sdlStartLock() {
-    static std::mutex lock;
-    return lock;
+    // Never destroyed: the pads' start may still hold it while the process exits.
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
 }
