@@ -10,8 +10,8 @@
 #include <cstring>
 #include <jpeglib.h>
 #include <limits>
-#include <vector>
 #include <png.h>
+#include <vector>
 
 namespace {
 constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
