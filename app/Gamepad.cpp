@@ -56,7 +56,14 @@ bool startSdl() {
     }
     // SDL's events would otherwise turn SIGINT and SIGTERM into quit events the game never reads.
     sdl.SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-    return sdl.SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    const bool started = sdl.SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    // SDL keeps data for each thread that calls it (its error message), and frees it by itself
+    // only on the threads it makes: this thread's goes when it is done with SDL.
+    using Cleanup = void (*)();
+    if (const auto cleanup = reinterpret_cast<Cleanup>(sdlFunction("SDL_TLSCleanup"))) {
+        cleanup();
+    }
+    return started;
 }
 
 // The raw state of one pad, as its events left it.
