@@ -6,6 +6,8 @@
 
 namespace {
 constexpr std::int64_t NS_PER_SECOND = 1000000000;
+// The refresh rate of a display that does not say: by far the commonest.
+constexpr int USUAL_REFRESH_RATE = 60;
 } // namespace
 
 FramePacer framePacer;
@@ -39,4 +41,12 @@ void FramePacer::waitForNextFrame() {
     if (delay > 0) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(delay));
     }
+}
+
+int pacedFrameRate(int framesPerSecond, bool vsync, bool swapControl, int refreshRate) {
+    if (!vsync || swapControl) {
+        return framesPerSecond;
+    }
+    const int displayRate = refreshRate > 0 ? refreshRate : USUAL_REFRESH_RATE;
+    return framesPerSecond > 0 && framesPerSecond < displayRate ? framesPerSecond : displayRate;
 }

@@ -24,5 +24,11 @@ private:
     bool started = false;
 };
 
+// The cap for the game's options: --fps N alone caps at N. With --vsync the swap interval paces
+// the frames where it can be set (swapControl); where it cannot, the frames are paced at the
+// display's refresh rate (refreshRate, 0 where unknown, which counts as 60), or at N when that
+// is lower. 0: uncapped.
+int pacedFrameRate(int framesPerSecond, bool vsync, bool swapControl, int refreshRate);
+
 // The game's one pacer, set from --fps and used by the idle callback.
 extern FramePacer framePacer;

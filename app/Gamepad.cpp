@@ -8,6 +8,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 Gamepad gamepad;
 
@@ -35,7 +38,13 @@ struct SdlCalls {
 };
 SdlCalls sdl;
 
+// Where SDL's controller support is: its start, on a thread of its own, hands over the calls
+// looked up and the result through this, released once both are written.
+enum SdlStart : int { NOT_STARTED, STARTING, STARTED, FAILED };
+std::atomic<int> sdlStart{NOT_STARTED};
+
 bool startSdl() {
+    const std::lock_guard<std::mutex> starting(sdlStartLock());
     bool all = true;
 #define GAMEPAD_LOOK_UP(name)                                                                      \
     sdl.name = reinterpret_cast<decltype(sdl.name)>(sdlFunction(#name));                           \
@@ -47,7 +56,14 @@ bool startSdl() {
     }
     // SDL's events would otherwise turn SIGINT and SIGTERM into quit events the game never reads.
     sdl.SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-    return sdl.SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    const bool started = sdl.SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    // SDL keeps data for each thread that calls it (its error message), and frees it by itself
+    // only on the threads it makes: this thread's goes when it is done with SDL.
+    using Cleanup = void (*)();
+    if (const auto cleanup = reinterpret_cast<Cleanup>(sdlFunction("SDL_TLSCleanup"))) {
+        cleanup();
+    }
+    return started;
 }
 
 // The raw state of one pad, as its events left it.
@@ -96,10 +112,15 @@ void sendKey(bool down, int special) {
 
 void Gamepad::poll() {
     if (!running) {
-        if (++polls != 2) {
-            return;
+        // SDL's start (its libraries, the controller drivers) takes tens of milliseconds: it runs
+        // beside the frames, and the pads are read from the first poll after it has ended.
+        if (polls < 2 && ++polls == 2) {
+            sdlStart.store(STARTING);
+            std::thread([] {
+                sdlStart.store(startSdl() ? STARTED : FAILED, std::memory_order_release);
+            }).detach();
         }
-        running = startSdl();
+        running = sdlStart.load(std::memory_order_acquire) == STARTED;
         if (!running) {
             return;
         }
@@ -222,4 +243,9 @@ void Gamepad::start() {
     if (currentState != nullptr) {
         currentState->startButton();
     }
+}
+
+bool Gamepad::starting() const {
+    const int state = sdlStart.load(std::memory_order_acquire);
+    return polls < 2 || state == STARTING;
 }

@@ -15,8 +15,8 @@ public:
     };
 
     // Reads what the pads did since the last call and sends it to the current screen, in order.
-    // Starts SDL's controller support on its second call, so the first picture never waits for
-    // it; does nothing where SDL is missing.
+    // Its second call starts SDL's controller support on a thread of its own, so that no frame
+    // waits for it; the pads are read once that has ended. Does nothing where SDL is missing.
     void poll();
 
     // A pad's state changed: sends a press or a release for each key that the pads together now
@@ -26,6 +26,8 @@ public:
     void remove(int pad);
     // Start went down on a pad.
     void start();
+    // Whether SDL's controller support has yet to start, or is starting now.
+    bool starting() const;
 
     // What the pads together hold, as the screens last heard it.
     Held sent;

@@ -14,7 +14,7 @@ inline constexpr char CLOUD_SHOOT_IMAGE[] = "./img/cloud_shoot.png";
 inline constexpr char CLOUD_DIE_IMAGE[] = "./img/cloud_die.png";
 inline constexpr char EVIL_CLOUD_IMAGE[] = "./img/evilcloud.png";
 inline constexpr char SHOT_IMAGE[] = "./img/shot.png";
-// Loaded at the first pause of a run, so a run without one reads what it always did.
+// Loaded after the first wave's pictures, so the lines before it are what they always were.
 inline constexpr char PAUSED_IMAGE[] = "./img/paused.png";
 
 inline constexpr char MUSIC_SOUND[] = "./sounds/happydays.mp3";

@@ -3,25 +3,25 @@
 
 #include "app/Camera.h"
 #include "app/FrameClock.h"
+#include "app/FrameDemand.h"
 #include "app/FramePacer.h"
 #include "app/Gamepad.h"
 #include "audio/fsound.h"
+#include "platform/eventwait.h"
 #include "platform/keyboard.h"
 #include "screens/State.h"
 
 #include <GL/freeglut.h>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 constexpr unsigned char KEY_ESCAPE = 27;
 // GLUT delivers Ctrl+Q as this control code.
 constexpr unsigned char KEY_CTRL_Q = 17;
 constexpr unsigned char KEY_RETURN = 13;
-// While the game is paused nothing moves: a frame now and then keeps the picture and the input
-// going without a core spinning on the same frame.
-constexpr std::chrono::milliseconds PAUSED_FRAME_TIME{16};
+// Longest rest on a still picture without a window event: the pads and the switching keys,
+// which arrive beside GLUT's events, are read at least this often.
+constexpr int REST_WAKE_UP = 25; // milliseconds
 
 bool isKey(unsigned char key, char lower) {
     return key == lower || key == lower - 'a' + 'A';
@@ -69,6 +69,7 @@ void onReshape(int width, int height) {
         activeCamera->fullscreen = glutGet(GLUT_FULL_SCREEN) != 0;
         activeCamera->reshape(width, height);
     }
+    frameDemand.windowAsked();
 }
 
 void onDisplay() {
@@ -86,10 +87,12 @@ void onDisplay() {
 }
 
 void onIdle() {
-    // Only with --fps: otherwise the next frame starts at once.
-    framePacer.waitForNextFrame();
-    if (frameClockHeld()) {
-        std::this_thread::sleep_for(PAUSED_FRAME_TIME);
+    // A still picture that is drawn already: nothing to do until an event comes. Otherwise the
+    // next frame starts at once, or, with a cap, in its slot.
+    if (frameDemand.resting()) {
+        waitForWindowEvents(REST_WAKE_UP);
+    } else {
+        framePacer.waitForNextFrame();
     }
     // Input that GLUT does not deliver, as the screens' own events, before the frame's rules.
     for (const KeyAction action : keyActions()) {
@@ -100,7 +103,10 @@ void onIdle() {
     if (currentState != nullptr) {
         currentState->update();
     }
-    glutPostRedisplay();
+    const int still = currentState != nullptr ? currentState->stillPicture() : State::MOVING;
+    if (frameDemand.wanted(currentState, still, frameClockHeld())) {
+        glutPostRedisplay();
+    }
 }
 
 void onMouse(int button, int state, int x, int y) {
@@ -173,6 +179,7 @@ void onSpecialUp(int key, int x, int y) {
 }
 
 void onWindowStatus(int status) {
+    frameDemand.windowAsked();
     if ((status == GLUT_HIDDEN || status == GLUT_FULLY_COVERED) && currentState != nullptr) {
         currentState->hidden();
     }

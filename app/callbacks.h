@@ -4,6 +4,9 @@
 // Sizes the view for the window; a window of another shape than 4:3 gets the view letterboxed.
 void onReshape(int width, int height);
 void onDisplay();
+// One pass of the loop: the input read beside GLUT, the clock, the screen's update, and a
+// redisplay, every pass while the picture moves; a still picture is drawn once and the passes
+// after it wait for events instead (app/FrameDemand.h).
 void onIdle();
 // The pointer events reach the screen mapped through the view's rectangle.
 void onMouse(int button, int state, int x, int y);

@@ -1,11 +1,15 @@
 // The entry function: opens the window, routes GLUT's events and hands over to the main loop.
 #include "app/Camera.h"
+#include "app/FrameDemand.h"
+#include "app/FramePacer.h"
 #include "app/callbacks.h"
 #include "app/datadir.h"
 #include "app/options.h"
 #include "app/renderstate.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/refreshrate.h"
+#include "platform/swapcontrol.h"
 #include "platform/windowguard.h"
 #include "platform/windowidentity.h"
 #include "screens/StartState.h"
@@ -48,9 +52,15 @@ int main(int argc, char** argv) {
     switchTo(&startState);
 
     setFixedRenderState();
-    // Only with --vsync: the bare command keeps drawing as fast as it can.
+    // Only with --vsync: the bare command keeps drawing as fast as it can. Where the swap
+    // interval cannot be set, the frames are paced at the display's rate instead; the still
+    // pictures are drawn when they change.
     if (vsyncAsked()) {
         setSwapInterval(true);
+        const int refreshRate = swapControlAvailable ? 0 : displayRefreshRate();
+        framePacer.setRate(
+            pacedFrameRate(framesPerSecondAsked(), true, swapControlAvailable, refreshRate));
+        frameDemand.setStillScreensOnDemand(true);
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 

@@ -19,6 +19,7 @@ constexpr int STATUS_USAGE = 2;
 constexpr char FPS_OPTION[] = "--fps";
 
 bool vsyncOption = false;
+int framesPerSecondOption = 0;
 
 // GLUT's options that take a value; the value is GLUT's too, whatever it looks like.
 bool takesGlutValue(const char* arg) {
@@ -152,7 +153,8 @@ std::string helpText(const std::string& installedData, const std::string& source
            "\n"
            "Options:\n"
            "  --fps N      draw at most N frames a second (30 to 1000); uncapped without it\n"
-           "  --vsync      draw at the display's rate where the driver allows it\n"
+           "  --vsync      draw at the display's rate: by the driver's vsync, else paced at\n"
+           "               its refresh rate; still pictures are drawn when they change\n"
            "  --help       show this help and exit\n"
            "  --version    show the version and exit\n"
            "  --           end of these options: all that follows goes to GLUT\n"
@@ -176,9 +178,14 @@ int applyOptions(int& argc, char** argv) {
     }
     framePacer.setRate(options.framesPerSecond);
     vsyncOption = options.vsync;
+    framesPerSecondOption = options.framesPerSecond;
     return -1;
 }
 
 bool vsyncAsked() {
     return vsyncOption;
+}
+
+int framesPerSecondAsked() {
+    return framesPerSecondOption;
 }

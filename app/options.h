@@ -34,3 +34,5 @@ int applyOptions(int& argc, char** argv);
 
 // Whether the command line that applyOptions read asked for --vsync.
 bool vsyncAsked();
+// The N of --fps N from that command line; 0 without it.
+int framesPerSecondAsked();

@@ -3,6 +3,7 @@
 #include "audio/mixerlib.h"
 #include "audio/soundlength.h"
 #include "platform/filebytes.h"
+#include "platform/sdllibrary.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,8 @@ Mix_Chunk* decodeRange(const std::vector<unsigned char>& bytes, int offset, int 
 void FSOUND_SetMinHardwareChannels(int) {}
 
 bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
+    // The pads' start may be under way on its own thread.
+    const std::lock_guard<std::mutex> starting(sdlStartLock());
     FSOUND_Close();
     if (!sdlReady()) {
         return false;

@@ -5,8 +5,9 @@
 namespace bench {
 
 // frame: the busiest moment of play and the hardest scene, drawn by the game and by hand-written
-// GL loops, alternated frame by frame (bench/frame.cpp).
-int frameBenchmark(int frames, int warmupFrames, const char* csvPath);
+// GL loops, alternated frame by frame, and the busiest moment in a letterboxed window, with and
+// without its bands (bench/frame.cpp).
+int frameBenchmark(int frames, int warmupFrames, const char* csvPath, bool letterbox);
 
 // rules: one callgrind dump per update of the rules alone (bench/rules.cpp).
 int rulesBenchmark(int updates);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# CPU use of the real game, uncapped (the baseline, as designed) and with --fps 60, on the title
-# screen and in play: processor seconds (utime + stime of the whole process, the renderer's
-# threads included) per second of wall time, i.e. busy cores.
+# CPU use of the real game on the title screen, in play and paused, as the bare command runs it
+# (uncapped, redrawing every pass), with --fps 60 (the baseline) and with the menu entry's --vsync --fps
+# 240: processor seconds (utime + stime of the whole process, the renderer's threads included)
+# per second of wall time, i.e. busy cores.
 #
 #   bench/cpu.sh [GAME_BINARY [SECONDS]]     (default: build/fumora, 10 s per phase)
 #
-# Starts its own Xvfb (Mesa's software renderer). The two runs alternate, title then play, and
-# the whole pair is repeated, so a change in the machine's load hits both alike.
+# Starts its own Xvfb (Mesa's software renderer, which has no swap control: --vsync paces at
+# the display's rate there, 60 for Xvfb's screen). The three runs alternate, title then play
+# then paused, and the whole round is repeated, so a change in the machine's load hits all alike.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=$(realpath "${1:-$root/build/fumora}")
@@ -31,12 +33,12 @@ busy_cores() {
     sleep "$seconds"
     after=$(cpu_ticks "$1"); end=$(date +%s.%N)
     awk -v t=$((after - before)) -v hz="$tick" -v s="$start" -v e="$end" \
-        'BEGIN { printf "%.2f", t / hz / (e - s) }'
+        'BEGIN { printf "%.3f", t / hz / (e - s) }'
 }
 
-# measure LABEL [OPTIONS...]: prints "LABEL title-cores play-cores".
+# measure LABEL [OPTIONS...]: prints "LABEL title-cores play-cores paused-cores".
 measure() {
-    local label=$1 title play
+    local label=$1 title play paused
     shift
     (cd "$root" && exec "$game" "$@" >/dev/null 2>&1) &
     game_pid=$!
@@ -51,26 +53,34 @@ measure() {
     xdotool key space
     sleep 1
     play=$(busy_cores "$game_pid")
+    xdotool key p
+    sleep 1
+    paused=$(busy_cores "$game_pid")
     # Esc, the game's own way out (SDL, started with the game, turns SIGTERM into an event the
     # game never reads).
     xdotool key Escape
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
-    echo "$label $title $play"
+    echo "$label $title $play $paused"
 }
 
 echo "# $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $seconds s per phase"
-echo "# run           title  play   (busy cores)"
+echo "# run           title  play   paused (busy cores)"
 rows=$(for _ in $(seq "$rounds"); do
     measure uncapped
     measure fps60 --fps 60
+    measure vsync --vsync --fps 240
 done)
 echo "$rows"
 awk '
-    { title[$1] += $2; play[$1] += $3; n[$1]++ }
+    { title[$1] += $2; play[$1] += $3; paused[$1] += $4; n[$1]++ }
     END {
-        printf "mean uncapped: title %.2f, play %.2f cores\n", title["uncapped"] / n["uncapped"], play["uncapped"] / n["uncapped"]
-        printf "mean --fps 60: title %.2f, play %.2f cores\n", title["fps60"] / n["fps60"], play["fps60"] / n["fps60"]
-        printf "ratio --fps 60 / uncapped: title %.2f, play %.2f\n", title["fps60"] / title["uncapped"], play["fps60"] / play["uncapped"]
+        for (run in n) { title[run] /= n[run]; play[run] /= n[run]; paused[run] /= n[run] }
+        printf "mean uncapped:             title %.3f, play %.3f, paused %.3f cores\n", title["uncapped"], play["uncapped"], paused["uncapped"]
+        printf "mean --fps 60:             title %.3f, play %.3f, paused %.3f cores\n", title["fps60"], play["fps60"], paused["fps60"]
+        printf "mean --vsync --fps 240:    title %.3f, play %.3f, paused %.3f cores\n", title["vsync"], play["vsync"], paused["vsync"]
+        printf "ratio --fps 60 / uncapped: title %.3f, play %.3f\n", title["fps60"] / title["uncapped"], play["fps60"] / play["uncapped"]
+        printf "ratio --vsync / --fps 60:  title %.3f (goal < 0.1), play %.3f, paused %.3f (goal < 0.1)\n", title["vsync"] / title["fps60"], play["vsync"] / play["fps60"], paused["vsync"] / play["fps60"]
+        printf "paused, bare command:      %.3f cores (goal < 0.03)\n", paused["uncapped"]
     }' <<<"$rows"
 echo "# load average afterwards $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -4,6 +4,7 @@
 #include "bench/benchmarks.h"
 #include "bench/scene.h"
 
+#include "app/Camera.h"
 #include "app/callbacks.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
@@ -17,6 +18,13 @@
 
 namespace bench {
 namespace {
+
+// The letterboxed window: a fullscreen game on a 1920 by 1080 screen, whose 4:3 view of 1440 by
+// 1080 has a band on either side.
+constexpr int WIDE_WIDTH = 1920;
+constexpr int WIDE_HEIGHT = 1080;
+// How long a window system may take to give the window a size asked for.
+constexpr double RESIZE_SECONDS = 30.0;
 
 // The hand-written baseline: one record per quad the game draws, in the game's order.
 struct Quad {
@@ -358,11 +366,65 @@ void measureScene(const char* key, int frames, int warmupFrames, FILE* csv) {
         std::printf("result %s_%s_p99_ratio %.3f\n", key, name, g99 / p99);
     }
 }
+// Gives the window a size through GLUT and waits until the camera has had it from the reshape.
+void resizeWindow(int width, int height, bool fullscreen) {
+    mainCamera.fullscreen = fullscreen;
+    glutReshapeWindow(width, height);
+    const double deadline = seconds() + RESIZE_SECONDS;
+    while (mainCamera.windowWidth != width || mainCamera.windowHeight != height) {
+        if (seconds() > deadline) {
+            fail("the window did not take the size asked for");
+        }
+        glutMainLoopEvent();
+    }
+}
+
+// The scene in a letterboxed window, drawn by the game (the bands' clear, then the view's) and
+// by the game's drawing with the view's clear alone: the same window, the same swap of the
+// whole window, only the bands left out. Alternated frame by frame.
+void measureLetterbox(int frames, int warmupFrames) {
+    resizeWindow(WIDE_WIDTH, WIDE_HEIGHT, true);
+    if (!mainCamera.letterboxed()) {
+        fail("the wide window is not letterboxed");
+    }
+    const ViewRect view = mainCamera.viewRect();
+    std::printf("result letterbox_window %dx%d\n", WIDE_WIDTH, WIDE_HEIGHT);
+    std::printf("result letterbox_view %dx%d\n", view.w, view.h);
+    std::vector<double> game, viewOnly;
+    const auto drawViewOnly = [&view] {
+        glViewport(view.x, view.y, view.w, view.h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.x, view.y, view.w, view.h);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glPushMatrix();
+        currentState->draw();
+        glPopMatrix();
+        glutSwapBuffers();
+    };
+    for (int i = 0; i < warmupFrames + frames; ++i) {
+        for (const bool bands : {true, false}) {
+            const double t0 = seconds();
+            bands ? onDisplay() : drawViewOnly();
+            glFinish();
+            if (i >= warmupFrames) {
+                (bands ? game : viewOnly).push_back((seconds() - t0) * 1000.0);
+            }
+            glutMainLoopEvent();
+        }
+    }
+    const double g50 = percentile(game, 0.5), v50 = percentile(viewOnly, 0.5);
+    std::printf("result letterbox_game_p50_ms %.3f\n", g50);
+    std::printf("result letterbox_view_only_p50_ms %.3f\n", v50);
+    std::printf("result letterbox_p50_ratio %.3f\n", g50 / v50);
+    resizeWindow(800, 600, false);
+}
 } // namespace
 
-// frame: today's busiest moment of play, then the hardest scene the rules allow, each drawn by
-// the game and by every baseline.
-int frameBenchmark(int frames, int warmupFrames, const char* csvPath) {
+// frame: today's busiest moment of play, in the game's window and (with `letterbox`) in a
+// letterboxed fullscreen window, then the hardest scene the rules allow, each drawn by the game
+// and by every baseline.
+int frameBenchmark(int frames, int warmupFrames, const char* csvPath, bool letterbox) {
     openWindow();
     reachBusiestState();
     FILE* csv = nullptr;
@@ -370,6 +432,9 @@ int frameBenchmark(int frames, int warmupFrames, const char* csvPath) {
         fail("cannot write the frame-time file");
     }
     measureScene("busiest", frames, warmupFrames, csv);
+    if (letterbox) {
+        measureLetterbox(frames, warmupFrames);
+    }
     buildHardestScene();
     measureScene("hardest", frames, warmupFrames, csv);
     if (csv != nullptr) {

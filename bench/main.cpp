@@ -13,14 +13,16 @@ using namespace bench;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: fumora_bench frame [--frames N] [--warmup N] [--csv FILE]\n"
-                         "       fumora_bench rules [--updates N]   (under callgrind)\n"
-                         "       fumora_bench alloc [--frames N]\n"
-                         "       fumora_bench textures\n"
-                         "       fumora_bench startup [--rounds N] [--game BIN] [--minimal BIN] "
-                         "[--fair BIN] [--shim SO]\n"
-                         "       fumora_bench entry [--rounds N]\n"
-                         "Run from the repository root, so ./img and ./sounds are found.\n");
+    std::fprintf(
+        stderr,
+        "usage: fumora_bench frame [--frames N] [--warmup N] [--csv FILE] [--letterbox 0|1]\n"
+        "       fumora_bench rules [--updates N]   (under callgrind)\n"
+        "       fumora_bench alloc [--frames N]\n"
+        "       fumora_bench textures\n"
+        "       fumora_bench startup [--rounds N] [--game BIN] [--minimal BIN] "
+        "[--fair BIN] [--shim SO]\n"
+        "       fumora_bench entry [--rounds N]\n"
+        "Run from the repository root, so ./img and ./sounds are found.\n");
     return 2;
 }
 
@@ -33,9 +35,9 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     int result = 0;
     if (mode == "frame") {
-        result = frameBenchmark(argInt(argc, argv, "--frames", 300),
-                                argInt(argc, argv, "--warmup", WARMUP_FRAMES),
-                                argText(argc, argv, "--csv", nullptr));
+        result = frameBenchmark(
+            argInt(argc, argv, "--frames", 300), argInt(argc, argv, "--warmup", WARMUP_FRAMES),
+            argText(argc, argv, "--csv", nullptr), argInt(argc, argv, "--letterbox", 1) != 0);
     } else if (mode == "rules") {
         result = rulesBenchmark(argInt(argc, argv, "--updates", 25));
     } else if (mode == "alloc") {

@@ -120,6 +120,14 @@ bool LiveMode::enter(State*) {
     player = PlayerCloud();
     player.setTexture(CLOUD_NORMAL_IMAGE);
     spawnWave();
+
+    // Read now rather than at the first pause, which would stop play for as long as reading the
+    // large picture takes; after the first wave, so the console's lines up to the first wave
+    // are the same whether or not the game has a paused picture.
+    if (pausedPicture.texture == nullptr) {
+        pausedPicture.scale = {PAUSED_PICTURE_SIZE, PAUSED_PICTURE_SIZE, PAUSED_PICTURE_SIZE};
+        pausedPicture.setTexture(PAUSED_IMAGE);
+    }
     return true;
 }
 
@@ -298,11 +306,11 @@ void LiveMode::hidden() {
     setPaused(true);
 }
 
+int LiveMode::stillPicture() const {
+    return paused ? 0 : MOVING;
+}
+
 void LiveMode::setPaused(bool on) {
-    if (on && pausedPicture.texture == nullptr) {
-        pausedPicture.scale = {PAUSED_PICTURE_SIZE, PAUSED_PICTURE_SIZE, PAUSED_PICTURE_SIZE};
-        pausedPicture.setTexture(PAUSED_IMAGE);
-    }
     paused = on;
     holdFrameClock(on);
     sounds.pause(on);

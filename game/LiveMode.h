@@ -18,7 +18,8 @@ public:
     // Frees the game's objects and shuts the sound library down; runs at process exit.
     ~LiveMode() override;
 
-    // Sets up a new game: sounds and music, backgrounds, the player's cloud, the first wave.
+    // Sets up a new game: sounds and music, backgrounds, the player's cloud, the first wave, and
+    // then the paused picture.
     bool enter(State* previous) override;
     // Stops the sounds and frees every cloud and chain; nothing in the game calls it.
     bool teardown(void* unused) override;
@@ -31,6 +32,8 @@ public:
     void specialUp(int key, int x, int y) override;
     void pauseKey() override;
     void hidden() override;
+    // Still while paused, moving while played.
+    int stillPicture() const override;
 
     // Pauses the game or plays on: while paused the rules do not run, the frame clock is held,
     // the sound waits where it is and the paused picture covers the frozen scene. The keys and
@@ -53,7 +56,7 @@ public:
     float lastBlowTime = 0.0f; // frame-clock seconds
     int level = 0;             // waves cleared
     bool paused = false;
-    Sprite pausedPicture; // textured at the first pause
+    Sprite pausedPicture; // textured at the first entry, after the first wave
 
 private:
     // Shrinks the hit cloud at index and splits a second half off it, both veering away from

@@ -2,6 +2,12 @@
 // loaded and relocated before the game's first picture.
 #pragma once
 
+#include <mutex>
+
 // A function of SDL's, by name; opens SDL on the first call. Null where SDL or the function is
 // missing. The same copy of SDL serves the sound layer, which opens it with SDL_mixer.
 void* sdlFunction(const char* name);
+
+// SDL starts and stops its subsystems without locks of its own, so only one thread at a time may
+// do so: the pads' start, which runs on a thread of its own, and the sound's start hold this.
+std::mutex& sdlStartLock();

@@ -44,7 +44,7 @@ GLint internalFormatFor(unsigned int format) {
 void upload(const DecodedPicture& picture) {
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormatFor(picture.format),
                  static_cast<GLsizei>(picture.width), static_cast<GLsizei>(picture.height), 0,
-                 picture.format, picture.type, picture.pixels.data());
+                 picture.format, picture.type, picture.pixels.get());
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <limits>
 #include <png.h>
+#include <vector>
 
 namespace {
 constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -165,7 +166,10 @@ bool fitPixels(std::uint32_t height, std::size_t rowBytes, DecodedPicture& pictu
         height > std::numeric_limits<std::size_t>::max() / rowBytes) {
         return false;
     }
-    picture.pixels.resize(rowBytes * height);
+    // Left as new gives it: every byte is written by the decode.
+    picture.pixelBytes = rowBytes * height;
+    picture.pixels.reset(new unsigned char[picture.pixelBytes],
+                         std::default_delete<unsigned char[]>());
     return true;
 }
 
@@ -184,7 +188,7 @@ bool decodePng(const unsigned char* bytes, std::size_t size, DecodedPicture& pic
             fitPixels(rows.height, rows.rowBytes, picture)) {
             std::vector<png_bytep> rowPointers(rows.height);
             for (std::uint32_t y = 0; y < rows.height; ++y) {
-                rowPointers[y] = picture.pixels.data() + y * rows.rowBytes;
+                rowPointers[y] = picture.pixels.get() + y * rows.rowBytes;
             }
             decoded = readPngRows(png, rowPointers.data());
         }
@@ -281,7 +285,7 @@ bool decodeJpeg(const unsigned char* bytes, std::size_t size, DecodedPicture& pi
         // Only grey and colour: DevIL has no layout of its own for a JPEG's four inks.
         if ((channels == 1 || channels == 3) && fitPixels(jpeg.output_height, rowBytes, picture)) {
             // A warning (data cut short, filled in with grey) refuses the picture, as DevIL does.
-            decoded = readJpegRows(jpeg, errors, picture.pixels.data(), rowBytes) &&
+            decoded = readJpegRows(jpeg, errors, picture.pixels.get(), rowBytes) &&
                       errors.manager.num_warnings == 0;
             picture.width = jpeg.output_width;
             picture.height = jpeg.output_height;

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // The two formats the game's pictures come in.
 enum class PictureFormat { Png, Jpeg };
@@ -37,7 +37,10 @@ struct DecodedPicture {
     std::uint32_t height = 0; // pixels
     unsigned int format = 0;  // GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB or GL_RGBA
     unsigned int type = 0;    // GL_UNSIGNED_BYTE or GL_UNSIGNED_SHORT
-    std::vector<unsigned char> pixels;
+    // The pixelBytes bytes of the pixels, in the decoder's own memory where it keeps the picture
+    // (DevIL's image), else in an array the decode writes first; freed with the last copy.
+    std::shared_ptr<unsigned char> pixels;
+    std::size_t pixelBytes = 0;
 };
 
 // Decodes the PNG or JPEG picture in bytes[0, size) with libpng and libjpeg-turbo into what

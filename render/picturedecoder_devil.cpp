@@ -3,8 +3,6 @@
 
 #include <IL/il.h>
 
-#include <cstring>
-
 namespace {
 bool imagingReady = false;
 
@@ -27,8 +25,9 @@ bool uploadsAsDecoded(ILint format, ILint type) {
            type == IL_SHORT || type == IL_UNSIGNED_INT || type == IL_INT || type == IL_FLOAT;
 }
 
-// The bound image, converted where OpenGL cannot read it, copied out.
-void takeBoundImage(DecodedPicture& picture) {
+// The bound image, converted where OpenGL cannot read it, handed over as it is: the picture
+// keeps DevIL's image and deletes it when the last copy goes.
+void takeBoundImage(ILuint image, DecodedPicture& picture) {
     ILint format = ilGetInteger(IL_IMAGE_FORMAT);
     ILint type = ilGetInteger(IL_IMAGE_TYPE);
     if (!uploadsAsDecoded(format, type)) {
@@ -46,9 +45,11 @@ void takeBoundImage(DecodedPicture& picture) {
     picture.height = static_cast<std::uint32_t>(ilGetInteger(IL_IMAGE_HEIGHT));
     picture.format = static_cast<unsigned int>(format);
     picture.type = static_cast<unsigned int>(type);
-    const auto size = static_cast<std::size_t>(ilGetInteger(IL_IMAGE_SIZE_OF_DATA));
-    picture.pixels.resize(size);
-    std::memcpy(picture.pixels.data(), ilGetData(), size);
+    picture.pixelBytes = static_cast<std::size_t>(ilGetInteger(IL_IMAGE_SIZE_OF_DATA));
+    picture.pixels.reset(ilGetData(), [image](unsigned char*) {
+        ILuint owned = image;
+        ilDeleteImages(1, &owned);
+    });
 }
 } // namespace
 
@@ -69,8 +70,9 @@ bool decodePicture(const unsigned char* bytes, std::size_t size, PictureFormat f
     const ILenum type = format == PictureFormat::Png ? IL_PNG : IL_JPG;
     const bool decoded = ilLoadL(type, bytes, static_cast<ILuint>(size)) == IL_TRUE;
     if (decoded) {
-        takeBoundImage(picture);
+        takeBoundImage(image, picture);
+    } else {
+        ilDeleteImages(1, &image);
     }
-    ilDeleteImages(1, &image);
     return decoded;
 }

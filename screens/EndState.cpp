@@ -26,6 +26,10 @@ void EndState::draw() {
     sprite.draw();
 }
 
+int EndState::stillPicture() const {
+    return 0;
+}
+
 void EndState::mouse(int button, int state, int, int) {
     if (button != LEFT_BUTTON || state != BUTTON_UP) {
         return;

@@ -14,6 +14,8 @@ public:
     bool enter(State* previous) override;
     void draw() override;
     void mouse(int button, int state, int x, int y) override;
+    // The one picture, standing still.
+    int stillPicture() const override;
 
     Sprite sprite;
     float enteredAt = 0.0f; // seconds on the frame clock

@@ -38,6 +38,10 @@ void StartState::startButton() {
     advance();
 }
 
+int StartState::stillPicture() const {
+    return showingInstructions;
+}
+
 void StartState::advance() {
     if (showingInstructions == 0) {
         showingInstructions = 1;

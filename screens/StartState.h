@@ -18,6 +18,8 @@ public:
     void keyboard(unsigned char key, int x, int y) override;
     // A pad's Start confirms.
     void startButton() override;
+    // The splash or the instructions, standing still.
+    int stillPicture() const override;
     // One confirm: from the splash to the instructions, or from the instructions to the game.
     void advance();
 

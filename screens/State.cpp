@@ -25,6 +25,10 @@ void State::startButton() {
     pauseKey();
 }
 
+int State::stillPicture() const {
+    return MOVING;
+}
+
 void switchTo(State* next) {
     State* old = currentState;
     if (old != nullptr && !old->leave(next)) {

@@ -28,6 +28,12 @@ public:
     virtual void hidden();
     // A pad's Start button: pauses where pauseKey does, and confirms where a click does.
     virtual void startButton();
+    // Which still picture the screen shows: a number of the screen's own that changes whenever
+    // its picture does, or MOVING while the picture moves from frame to frame. A still picture
+    // needs drawing only when it changes or the window system asks for it.
+    virtual int stillPicture() const;
+
+    static constexpr int MOVING = -1;
 
     const char* name;
 };

@@ -1,12 +1,14 @@
 // GLUT callback routing: events reach the current screen unchanged, quit keys never do.
 #include "app/callbacks.h"
 #include "app/FrameClock.h"
+#include "app/FrameDemand.h"
 #include "audio/fsound.h"
 #include "platform/keyboard.h"
 #include "screens/State.h"
 #include "support/GlWindow.h"
 
 #include <GL/freeglut.h>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -176,6 +178,54 @@ TEST_F(Callbacks, DisplayDrawsTheScreenBetweenClearAndSwap) {
 TEST_F(Callbacks, IdleUpdatesThenAsksForARedisplay) {
     onIdle();
     EXPECT_EQ(calls, (std::vector<std::string>{"update", "redisplay"}));
+}
+
+// A screen whose picture stands still.
+class StillScreen : public RecordingScreen {
+public:
+    int stillPicture() const override { return picture; }
+    int picture = 0;
+};
+
+// The bare loop redraws a still title every pass; a paused game, and with --vsync every still
+// picture, is drawn once, then again when the picture changes or the window is reshaped.
+TEST_F(Callbacks, IdleAsksForAStillPictureOnlyWhenItChangesOrTheWindowAsks) {
+    struct Case {
+        const char* what;
+        bool onDemand;
+        bool paused;
+        bool rests;
+    };
+    const Case cases[] = {
+        {"bare loop, title", false, false, false},
+        {"bare loop, paused game", false, true, true},
+        {"--vsync, title", true, false, true},
+        {"--vsync, paused game", true, true, true},
+    };
+    StillScreen still;
+    currentState = &still;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frameDemand.setStillScreensOnDemand(c.onDemand);
+        holdFrameClock(c.paused);
+        const auto redisplays = [](int passes) {
+            calls.clear();
+            for (int i = 0; i < passes; ++i) {
+                onIdle();
+            }
+            return static_cast<int>(std::count(calls.begin(), calls.end(), "redisplay"));
+        };
+        ++still.picture; // another picture than the case before
+        EXPECT_EQ(redisplays(3), c.rests ? 1 : 3);
+        onReshape(640, 480);
+        EXPECT_EQ(redisplays(2), c.rests ? 1 : 2) << "after a reshape";
+        ++still.picture;
+        EXPECT_EQ(redisplays(2), c.rests ? 1 : 2) << "after the picture changed";
+        onWindowStatus(GLUT_FULLY_RETAINED);
+        EXPECT_EQ(redisplays(2), c.rests ? 1 : 2) << "after the window was shown";
+    }
+    frameDemand.setStillScreensOnDemand(false);
+    holdFrameClock(false);
 }
 
 TEST_F(Callbacks, WithoutAScreenOnlyTheCallbacksOwnWorkIsDone) {

@@ -57,4 +57,32 @@ TEST(FramePacerTest, ANewRateStartsAFreshSchedule) {
     EXPECT_EQ(pacer.delayBefore(1 * MS), 1 * MS);
 }
 
+struct RateCase {
+    const char* what;
+    int framesPerSecond;
+    bool vsync;
+    bool swapControl;
+    int refreshRate;
+    int paced;
+};
+
+TEST(FramePacerTest, VsyncWithoutSwapControlPacesAtTheDisplayWithinTheCap) {
+    const RateCase cases[] = {
+        {"bare command", 0, false, false, 75, 0},
+        {"--fps alone is its own cap, whatever the display", 240, false, false, 75, 240},
+        {"--fps alone where the swap interval could be set", 240, false, true, 75, 240},
+        {"--vsync with swap control: the swap paces", 0, true, true, 75, 0},
+        {"the menu's --vsync --fps 240 with swap control", 240, true, true, 75, 240},
+        {"--vsync without swap control: the display's rate", 0, true, false, 75, 75},
+        {"the menu's --vsync --fps 240 without swap control", 240, true, false, 144, 144},
+        {"a cap below the display's rate stays", 30, true, false, 144, 30},
+        {"a display that does not say counts as 60", 240, true, false, 0, 60},
+        {"... and so for --vsync alone", 0, true, false, 0, 60},
+    };
+    for (const RateCase& c : cases) {
+        EXPECT_EQ(pacedFrameRate(c.framesPerSecond, c.vsync, c.swapControl, c.refreshRate), c.paced)
+            << c.what;
+    }
+}
+
 } // namespace

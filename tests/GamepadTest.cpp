@@ -1,6 +1,7 @@
 // Game controllers through SDL's own virtual pads: plugged in, pressed and unplugged in the test,
 // read by the game's pad code as the keys they stand for.
 #include "app/Gamepad.h"
+#include "platform/sdllibrary.h"
 #include "screens/State.h"
 #include "screens/keys.h"
 #include "support/VirtualPad.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,8 +88,19 @@ class GamepadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // The first poll leaves SDL alone, so the first picture does not wait; the second starts
-        // it.
-        gamepad.poll();
+        // it beside the frames: held up here by the lock its start takes, it would never return
+        // if it waited for the start.
+        {
+            const std::lock_guard<std::mutex> holdingTheStart(sdlStartLock());
+            gamepad.poll();
+            gamepad.poll();
+            gamepad.poll();
+            EXPECT_TRUE(gamepad.starting());
+        }
+        // The pads are read from the first poll after the start.
+        while (gamepad.starting()) {
+            std::this_thread::yield();
+        }
         gamepad.poll();
     }
     void SetUp() override { currentState = &screen; }

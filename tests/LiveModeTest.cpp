@@ -47,6 +47,11 @@ TEST_F(LiveModeTest, EnteringLoadsTheSoundsInOrderAndStartsTheFirstWave) {
                                       "Loaded loop good\n"
                                       "Loaded loop levelstart\n";
     EXPECT_EQ(entryOutput.substr(0, expectedStart.size()), expectedStart);
+    // The paused picture last, after the first wave's: read on entry, not at the first pause.
+    const std::string pausedLine = "Couldn't load texture ./img/paused.png\n";
+    const std::string waveLine = "Couldn't load texture ./img/evilcloud.png\n";
+    EXPECT_LT(entryOutput.find(waveLine), entryOutput.find(pausedLine));
+    EXPECT_EQ(entryOutput.substr(entryOutput.size() - pausedLine.size()), pausedLine);
     ASSERT_TRUE(game.inGame());
     EXPECT_EQ(live.level, 0);
     ASSERT_EQ(live.clouds.size(), 3u);

@@ -17,6 +17,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -36,10 +37,10 @@ std::vector<unsigned char> fileBytes(const fs::path& path) {
 }
 
 // 64-bit FNV-1a over the pixels: enough to tell any two decodes apart that differ.
-std::uint64_t digest(const std::vector<unsigned char>& bytes) {
+std::uint64_t digest(const DecodedPicture& picture) {
     std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const unsigned char byte : bytes) {
-        hash = (hash ^ byte) * 0x100000001b3u;
+    for (std::size_t i = 0; i < picture.pixelBytes; ++i) {
+        hash = (hash ^ picture.pixels.get()[i]) * 0x100000001b3u;
     }
     return hash;
 }
@@ -52,7 +53,7 @@ std::string record(const std::string& name, bool decoded, const DecodedPicture& 
     char line[160];
     std::snprintf(line, sizeof line, "%s %u %u 0x%04x 0x%04x %016llx", name.c_str(), picture.width,
                   picture.height, picture.format, picture.type,
-                  static_cast<unsigned long long>(digest(picture.pixels)));
+                  static_cast<unsigned long long>(digest(picture)));
     return line;
 }
 
@@ -102,9 +103,12 @@ TEST(PictureDecoderTest, BothDecodersGiveDevilsBytesForEveryPicture) {
         listing += line + "\n";
         EXPECT_EQ(line, record(name, librariesDecoded, libraries)) << "the two decoders differ";
         if (decoded && librariesDecoded) {
-            EXPECT_TRUE(ours.pixels == libraries.pixels) << name;
+            EXPECT_TRUE(ours.pixelBytes == libraries.pixelBytes &&
+                        std::equal(ours.pixels.get(), ours.pixels.get() + ours.pixelBytes,
+                                   libraries.pixels.get()))
+                << name;
             // What the header reader promised is what came out.
-            EXPECT_EQ(ours.pixels.size(), decodedBytes(layout)) << name;
+            EXPECT_EQ(ours.pixelBytes, decodedBytes(layout)) << name;
         }
         const auto found = expected.find(name);
         EXPECT_TRUE(found != expected.end() && found->second == line)
@@ -133,10 +137,10 @@ TEST(PictureDecoderTest, FirstRowIsTheTop) {
         ASSERT_EQ(picture.type, static_cast<unsigned>(GL_UNSIGNED_BYTE)) << c.name;
         const int channels = picture.format == GL_RGBA ? 4 : 3;
         const std::size_t last = (std::size_t{picture.height} - 1) * picture.width * channels;
-        EXPECT_NEAR(picture.pixels[0], c.topRed, 40) << c.name << " top";
-        EXPECT_NEAR(picture.pixels[2], c.topBlue, 40) << c.name << " top";
-        EXPECT_NEAR(picture.pixels[last], 255 - c.topRed, 40) << c.name << " bottom";
-        EXPECT_NEAR(picture.pixels[last + 2], 255 - c.topBlue, 40) << c.name << " bottom";
+        EXPECT_NEAR(picture.pixels.get()[0], c.topRed, 40) << c.name << " top";
+        EXPECT_NEAR(picture.pixels.get()[2], c.topBlue, 40) << c.name << " top";
+        EXPECT_NEAR(picture.pixels.get()[last], 255 - c.topRed, 40) << c.name << " bottom";
+        EXPECT_NEAR(picture.pixels.get()[last + 2], 255 - c.topBlue, 40) << c.name << " bottom";
     }
 }
 } // namespace

@@ -136,4 +136,29 @@ TEST_F(EndScreen, ClickQuitsOnlyMoreThanFiveSecondsAfterEntry) {
         ::testing::ExitedWithCode(7), "");
 }
 
+// What each screen's picture does, as the loop hears it: the title's two pictures and the end
+// picture stand still, each its own; the game moves until it is paused.
+TEST(ScreenPictures, TitleAndEndStandStillTheGameOnlyWhilePaused) {
+    ::testing::internal::CaptureStdout();
+    GameDriver game;
+    switchTo(&startState);
+    const int splash = startState.stillPicture();
+    startState.advance();
+    const int instructions = startState.stillPicture();
+    EXPECT_GE(splash, 0);
+    EXPECT_GE(instructions, 0);
+    EXPECT_NE(splash, instructions);
+    startState.advance();
+    ASSERT_EQ(currentState, &liveMode);
+    EXPECT_EQ(liveMode.stillPicture(), State::MOVING);
+    liveMode.pauseKey();
+    EXPECT_GE(liveMode.stillPicture(), 0);
+    liveMode.pauseKey();
+    EXPECT_EQ(liveMode.stillPicture(), State::MOVING);
+    liveMode.won = true;
+    switchTo(&endState);
+    EXPECT_GE(endState.stillPicture(), 0);
+    ::testing::internal::GetCapturedStdout();
+}
+
 } // namespace

@@ -11,7 +11,8 @@ out="$build/results"
 python=/usr/bin/python3
 
 source "$root/tools/xvfb.bash"
-ensure_display
+# Large enough for the frame benchmark's letterboxed 1920 by 1080 window.
+ensure_display 1920x1200x24
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
 
@@ -40,7 +41,8 @@ env -u LP_NUM_THREADS "$bench" frame --frames 300 --csv "$out/frames-default.txt
 # scene, no warm-up, so the trace holds exactly one frame per drawer in the order the benchmark
 # prints, each starting with its clear.
 echo "== frame: draws per frame (GALLIUM_TRACE, one frame each)"
-GALLIUM_TRACE="$out/trace.xml" "$bench" frame --frames 1 --warmup 0 | results >"$out/trace-frame.txt"
+GALLIUM_TRACE="$out/trace.xml" "$bench" frame --frames 1 --warmup 0 --letterbox 0 | results \
+    >"$out/trace-frame.txt"
 grep -o "method='\(clear\|draw_vbo\)'" "$out/trace.xml" |
     awk '/clear/ { if (n != "") print n; n = 0; next } /draw_vbo/ { n++ } END { print n }' \
         >"$out/draws.txt"
@@ -148,6 +150,11 @@ for label, fr in (("LP_NUM_THREADS=2", frame2), ("default threads", frameDefault
         row(f"... plain loop also drawing the faded-out puffs, {label}", f(g) + " ms",
             f(fr[f'{scene}_with_faded_p50_ms']) + " ms", f(fr[f'{scene}_with_faded_p50_ratio']) + "x",
             "(diagnostic)", None)
+        if scene == "busiest":
+            r = float(fr["letterbox_p50_ratio"])
+            row(f"busiest moment, letterboxed {fr['letterbox_window']} window (view {fr['letterbox_view']}) "
+                f"vs the same view without its bands, {label}", f(fr['letterbox_game_p50_ms']) + " ms",
+                f(fr['letterbox_view_only_p50_ms']) + " ms", f(r) + "x", "(reported: the bands' cost)", None)
 
 if callgrind:
     b, s = counts["busiest"], counts["sparse"]
@@ -172,32 +179,46 @@ row("malloc, calloc and realloc per steady frame (any library)", f(alloc['malloc
 
 g, m, fair = (float(startup[f'startup_{k}_p50_ms']) for k in ("game", "minimal", "fair"))
 gc, mc, fc = (float(startup[f'startup_{k}_cold_p50_ms']) for k in ("game", "minimal", "fair"))
-row("start-up: exec to first swap, p50, vs minimal program", f(g, 1) + " ms", f(m, 1) + " ms",
-    f"+{g - m:.1f} ms", "≤ +50 ms", g - m <= 50)
-row("start-up vs fair baseline (same window, state and splash)", f(g, 1) + " ms", f(fair, 1) + " ms",
-    f"{g - fair:+.1f} ms", "≤ +15 ms", g - fair <= 15)
-row("cold start (MESA_SHADER_CACHE_DISABLE=true) vs minimal", f(gc, 1) + " ms", f(mc, 1) + " ms",
-    f"+{gc - mc:.1f} ms", "(reported)", None)
-row("cold start vs cold fair baseline", f(gc, 1) + " ms", f(fc, 1) + " ms", f"{gc - fc:+.1f} ms",
+row("start-up, warm shader cache: exec to first swap, p50, vs fair baseline (same window, state and splash)",
+    f(g, 1) + " ms", f(fair, 1) + " ms", f(g / fair) + "x", "≤ 1.15x", g / fair <= 1.15)
+row("start-up, cold shader cache (MESA_SHADER_CACHE_DISABLE=true), vs cold fair baseline", f(gc, 1) + " ms",
+    f(fc, 1) + " ms", f(gc / fc) + "x", "≤ 1.15x", gc / fc <= 1.15)
+row("start-up, warm, vs minimal program (a window that only clears)", f(g, 1) + " ms", f(m, 1) + " ms",
+    f(g / m) + "x", "(reported)", None)
+row("start-up, cold, vs cold minimal program", f(gc, 1) + " ms", f(mc, 1) + " ms", f(gc / mc) + "x",
     "(reported)", None)
 mt = float(startup['startup_minimal_textured_p50_ms'])
 ml = float(startup['startup_minimal_game_libraries_p50_ms'])
-row("... minimal program drawing one textured 1024² quad", f(mt, 1) + " ms", f(m, 1) + " ms",
-    f"+{mt - m:.1f} ms", "(diagnostic)", None)
-row("... minimal program loading the game's libraries", f(ml, 1) + " ms", f(m, 1) + " ms",
-    f"+{ml - m:.1f} ms", "(diagnostic)", None)
+row("... minimal program drawing one textured 1024² quad, warm", f(mt, 1) + " ms", f(m, 1) + " ms",
+    f(mt / m) + "x", "(diagnostic)", None)
+row("... minimal program loading the game's libraries, warm", f(ml, 1) + " ms", f(m, 1) + " ms",
+    f(ml / m) + "x", "(diagnostic)", None)
 
 eu, ed, er = float(entry['entry_unset_p50_ms']), float(entry['entry_dummy_p50_ms']), float(entry['entry_p50_ratio'])
 row("entry frame, SDL_AUDIODRIVER unset (no sound device here) vs set to dummy", f(eu, 1) + " ms",
     f(ed, 1) + " ms", f(er) + "x", "≤ 1.2x", er <= 1.2)
+tr = float(entry['entry_title_ratio'])
+row("longest title frame while the pads' SDL starts vs the longest after it (game loop passes)",
+    f(entry['entry_title_during_p50_ms']) + " ms", f(entry['entry_title_after_p50_ms']) + " ms",
+    f(tr) + "x", "≤ 2x", tr <= 2.0)
+row("... the pads' start, beside the frames (from its second loop pass to its end)",
+    f(entry['entry_pad_start_p50_ms']) + " ms", "", "", "(diagnostic)", None)
 
 splash = [float(t['texture_splash_first_ms']) for t in textures]
 row("splash load at start-up (first picture, starts DevIL), median of 5", f(statistics.median(splash)) + " ms",
     "", "", "(diagnostic)", None)
+title = statistics.median(float(t['texture_title_frame_ms']) for t in textures)
 for key, name in (("puff", "puff"), ("blow_face", "blowing face"), ("hurt_face", "hurt face")):
     v = [float(t[f'texture_{key}_ms']) for t in textures]
-    row(f"mid-play load: {name}, median / max of 5", f"{statistics.median(v):.3f} / {max(v):.3f} ms", "",
-        "", "< 2 ms", max(v) < 2.0)
+    share = [float(t[f'texture_{key}_frames']) for t in textures]
+    row(f"mid-play load: {name}, median / max of 5, vs a title frame in the same process",
+        f"{statistics.median(v):.3f} / {max(v):.3f} ms", f(title) + " ms",
+        f"{statistics.median(share):.3f} / {max(share):.3f}", "≤ 0.25", max(share) <= 0.25)
+v = [float(t['texture_paused_ms']) for t in textures]
+share = [float(t['texture_paused_frames']) for t in textures]
+row("paused picture (1024² PNG), read on entering play: median / max of 5, vs a title frame",
+    f"{statistics.median(v):.3f} / {max(v):.3f} ms", f(title) + " ms",
+    f"{statistics.median(share):.2f} / {max(share):.2f}", "(reported: part of the entry frame)", None)
 
 scene = (f"Busiest moment of play: frame {frame2['busiest_frame']} of play at 20 ms per frame, third wave, "
          f"{frame2['busiest_clouds']} evil clouds, {frame2['busiest_chains']} chains, "

@@ -48,13 +48,13 @@ start_xvfb() {
     rm -f "$displayfile"
 }
 
-# Starts a private Xvfb for the rest of the script when there is no display, and stops it when
-# the script exits.
+# ensure_display [WxHxD]: starts a private Xvfb (1280x1024x24 unless given) for the rest of the
+# script when there is no display, and stops it when the script exits.
 ensure_display() {
     XVFB_PID=""
     trap '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
     if [ -z "${DISPLAY:-}" ]; then
-        start_xvfb 1280x1024x24
+        start_xvfb "${1:-1280x1024x24}"
     fi
 }
 

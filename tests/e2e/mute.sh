@@ -20,6 +20,9 @@ expect_sound "after the second M in the game"
 expect_running
 xdotool key Escape
 expect_exit 0
-[ "$(cat "$WORK/stdout")" = "$ENTRY_LINES" ] ||
-    fail "console lines differ: $(diff <(echo "$ENTRY_LINES") "$WORK/stdout")"
+# The lines of entering the game and the paused picture read after them, and none of M's own.
+expected="$ENTRY_LINES
+Loaded texture ./img/paused.png"
+[ "$(cat "$WORK/stdout")" = "$expected" ] ||
+    fail "console lines differ: $(diff <(echo "$expected") "$WORK/stdout")"
 echo "mute: ok"

@@ -18,8 +18,13 @@ xdotool windowminimize --sync "$WINDOW"
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null
 wait_until "focus back on the window" eval '[ "$(xdotool getwindowfocus)" = "$WINDOW" ]'
 expect_picture img/splash.jpg
-enter_game
 grep -q "paused.png" "$WORK/stdout" && fail "the title screen paused"
+enter_game
+# The paused picture is read with the game's first pictures, right after the first wave's, and
+# not in the middle of play at the first pause.
+wait_line paused.png
+[ "$(sed -n 12p "$WORK/stdout")" = "Loaded texture ./img/paused.png" ] ||
+    fail "the paused picture was not read right after the first wave: $(sed -n 12p "$WORK/stdout")"
 expect_sound "of the game's music"
 
 # Space held across the pauses: the blows stop with the rules and go on after them.
