@@ -1,11 +1,20 @@
 // The camera that maps the fixed 800 by 600 logical view onto the window.
 #pragma once
 
+#include "platform/workarea.h"
 #include "render/Sprite.h"
 
 // A rectangle of the window in GL's pixel coordinates: from the bottom-left, y up.
 struct ViewRect {
     int x, y, w, h;
+};
+
+// What the camera asks of a window that is not fullscreen: a client size and, where the window
+// would reach past the work area, a new place for its frame's top-left corner.
+struct WindowRequest {
+    int w, h;
+    bool move;
+    int x, y;
 };
 
 // Keeps the window at 4:3 (width ruling) with the logical origin at its centre, y up. When the
@@ -16,6 +25,10 @@ public:
     // Applies a window size from GLUT: asks for 4:3 (unless the window is fullscreen, where a
     // size request would end fullscreen) and sets the viewport for that size and both matrices.
     void reshape(int w, int h);
+    // The request for a 4:3 window of width w by h: that size where it fits the work area with
+    // the frame around it, else the largest 4:3 size that does; the frame stays where it is
+    // unless it would reach past the work area, and then moves just back inside.
+    static WindowRequest fitted(int w, int h, const WindowPlace& place);
 
     // Whether the window, as reshape last saw it, is not the 4:3 size asked for.
     bool letterboxed() const;
@@ -37,6 +50,9 @@ public:
     // Set by the fullscreen toggle: the window's shape is the screen's, so it is not asked to
     // change.
     bool fullscreen = false;
+    // Whether a window too large for the desktop's work area is asked for what fits; without,
+    // the width alone rules.
+    bool fitWorkArea = true;
 };
 
 extern Camera mainCamera;
