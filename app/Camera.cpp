@@ -82,6 +82,10 @@ WindowRequest Camera::fitted(int w, int h, const WindowPlace& place) {
         w = std::min(roomW, roomH * 4 / 3);
         h = static_cast<int>(w * 0.75);
     }
+    // The window manager places a maximised window (on Windows its borders hang off the monitor).
+    if (place.maximised) {
+        return {w, h, false, 0, 0};
+    }
     // The frame where it is, at the new size, moved no further than back inside.
     const int x = std::clamp(place.frame.x, area.x, area.x + area.w - (w + decorationsW));
     const int y = std::clamp(place.frame.y, area.y, area.y + area.h - (h + decorationsH));

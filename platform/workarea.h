@@ -7,11 +7,13 @@ struct DesktopRect {
 };
 
 // The window as the window system places it: the work area of the screen it is on (the screen
-// less panels and docks), its outer frame with the decorations, and its client area.
+// less panels and docks), its outer frame with the decorations, its client area, and whether it
+// is maximised.
 struct WindowPlace {
     DesktopRect workArea;
     DesktopRect frame;
     DesktopRect client;
+    bool maximised; // both ways
 };
 
 // Run while the window's context is current. Fills place and answers true, or answers false

@@ -32,6 +32,7 @@ bool windowPlace(WindowPlace& place) {
     place.frame = fromRect(outer);
     place.client = {static_cast<int>(origin.x), static_cast<int>(origin.y),
                     static_cast<int>(client.right), static_cast<int>(client.bottom)};
+    place.maximised = IsZoomed(window) != 0;
     return true;
 }
 

@@ -22,6 +22,30 @@ struct Cardinals {
     }
 };
 
+// Whether the window manager has the window maximised across and down: how far each way.
+void readMaximised(Display* display, Window window, bool& across, bool& down) {
+    across = down = false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", True);
+    if (state == None ||
+        XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) != Success ||
+        data == nullptr) {
+        return;
+    }
+    const Atom horizontal = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const unsigned long* atoms = reinterpret_cast<unsigned long*>(data);
+    for (unsigned long i = 0; format == 32 && i < count; ++i) {
+        across = across || atoms[i] == horizontal;
+        down = down || atoms[i] == vertical;
+    }
+    XFree(data);
+}
+
 bool readCardinals(Display* display, Window window, const char* name, Cardinals& out) {
     Atom type = None;
     int format = 0;
@@ -85,6 +109,9 @@ bool windowPlace(WindowPlace& place) {
     place.frame = {x - static_cast<int>(left), y - static_cast<int>(top),
                    attributes.width + static_cast<int>(left + right),
                    attributes.height + static_cast<int>(top + bottom)};
+    bool across = false, down = false;
+    readMaximised(display, window, across, down);
+    place.maximised = across && down;
     return true;
 }
 
@@ -94,26 +121,9 @@ void hintWindowAspect(int width, int height) {
     if (display == nullptr || window == None) {
         return;
     }
-    bool maximised = false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", True);
-    if (state != None &&
-        XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        const Atom horizontal = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-        const Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-        const unsigned long* atoms = reinterpret_cast<unsigned long*>(data);
-        for (unsigned long i = 0; format == 32 && i < count; ++i) {
-            maximised = maximised || atoms[i] == horizontal || atoms[i] == vertical;
-        }
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
+    bool across = false, down = false;
+    readMaximised(display, window, across, down);
+    const bool maximised = across || down;
     // What freeglut set there (the size asked for at start-up) stays.
     XSizeHints* hints = XAllocSizeHints();
     if (hints == nullptr) {

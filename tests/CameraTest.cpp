@@ -142,8 +142,8 @@ TEST_F(CameraTest, HugeWindowIsAskedBackToTheLargestViewport) {
 }
 
 // A window manager's frame of 1 pixel at the sides, a 20-pixel title bar and a 5-pixel handle.
-WindowPlace framedAt(DesktopRect workArea, int x, int y, int w, int h) {
-    return {workArea, {x, y, w + 2, h + 25}, {x + 1, y + 20, w, h}};
+WindowPlace framedAt(DesktopRect workArea, int x, int y, int w, int h, bool maximised = false) {
+    return {workArea, {x, y, w + 2, h + 25}, {x + 1, y + 20, w, h}, maximised};
 }
 
 TEST(WindowRequest, TheWidthRulesWhereTheWindowFitsElseTheLargestFourThirdsThatDoes) {
@@ -192,6 +192,11 @@ TEST(WindowRequest, TheWidthRulesWhereTheWindowFitsElseTheLargestFourThirdsThatD
          1800,
          1350,
          {1366, 1024, true, 0, 30}},
+        {"maximised both ways: left where it is",
+         framedAt(fullHd, -1, -20, 1920, 1100, true),
+         1920,
+         1440,
+         {1406, 1054, false, 0, 0}},
         {"a work area too small to say anything",
          framedAt({0, 0, 2, 2}, 0, 0, 800, 600),
          800,
