@@ -98,6 +98,9 @@ for case in "1920x1080 1800" "1024x768 1022"; do
     read -r screen column <<<"$case"
 
     start_on "${screen}x24"
+    # The window manager is told the shape, so the drag itself keeps it.
+    xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q "minimum aspect ratio: 4/3" ||
+        fail "the window manager was not told to keep 4:3"
     drag_corner_to "$column"
     wait_until "a window inside the work area after a drag to $column on $screen" inside_and_tall
     wait_until "the whole view after the drag on $screen" view_whole
