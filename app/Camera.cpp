@@ -34,24 +34,26 @@ void Camera::reshape(int askedWidth, int h) {
     if (largest[0] > 0 && largest[1] > 0) {
         w = std::min({w, static_cast<int>(largest[0]), static_cast<int>(largest[1] / 0.75)});
     }
-    int h43 = static_cast<int>(w * 0.75);
+    const int h43 = static_cast<int>(w * 0.75);
     windowWidth = askedWidth;
     windowHeight = h;
     if (!fullscreen) {
+        // The view stays that of the width's 4:3 size until the window has the size asked for:
+        // a window manager may refuse it (a maximised window), and the view then fills the
+        // window's largest 4:3 rectangle as before.
+        WindowRequest request{w, h43, false, 0, 0};
         WindowPlace place;
         if (fitWorkArea) {
             // So that a drag of the frame keeps the window at 4:3.
             hintWindowAspect(4, 3);
-        }
-        if (fitWorkArea && windowPlace(place)) {
-            const WindowRequest request = fitted(w, h43, place);
-            w = request.w;
-            h43 = request.h;
-            if (request.move) {
-                glutPositionWindow(request.x, request.y);
+            if (windowPlace(place)) {
+                request = fitted(w, h43, place);
             }
         }
-        glutReshapeWindow(w, h43);
+        if (request.move) {
+            glutPositionWindow(request.x, request.y);
+        }
+        glutReshapeWindow(request.w, request.h);
     }
     width = w;
     height = h43;

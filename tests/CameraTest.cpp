@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -216,8 +217,8 @@ TEST(WindowRequest, TheWidthRulesWhereTheWindowFitsElseTheLargestFourThirdsThatD
 }
 
 // The test window's own screen: the window is asked for a 4:3 size no taller than the screen and
-// short of it by no more than a frame's worth (none without a window manager); a size that fits
-// is asked as the width rules.
+// short of it by no more than a frame's worth (none without a window manager), and gets it; a
+// size that fits is asked as the width rules.
 TEST_F(CameraTest, AWindowTooTallForTheScreenIsAskedForTheLargestFourThirdsThatFits) {
     constexpr int LARGEST_FRAME = 64; // pixels of decorations, at most, above and below
     mainCamera.fitWorkArea = true;
@@ -225,14 +226,21 @@ TEST_F(CameraTest, AWindowTooTallForTheScreenIsAskedForTheLargestFourThirdsThatF
     const int screenH = glutGet(GLUT_SCREEN_HEIGHT);
     ASSERT_GT(screenH, LARGEST_FRAME);
     const int fitW = std::min(screenW, screenH * 4 / 3);
+    const auto windowSize = [] {
+        return std::make_pair(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    };
+    const auto before = windowSize();
     mainCamera.reshape(fitW + 100, 100);
-    EXPECT_EQ(mainCamera.height, static_cast<int>(mainCamera.width * 0.75));
-    EXPECT_LE(mainCamera.width, fitW);
-    EXPECT_LE(mainCamera.height, screenH);
-    EXPECT_GE(mainCamera.height, static_cast<int>(fitW * 0.75) - LARGEST_FRAME);
+    ASSERT_TRUE(pumpEventsUntil([&] { return windowSize() != before; }))
+        << "the window kept its size";
+    const auto [w, h] = windowSize();
+    EXPECT_EQ(h, static_cast<int>(w * 0.75));
+    EXPECT_LE(w, fitW);
+    EXPECT_LE(h, screenH);
+    EXPECT_GE(h, static_cast<int>(fitW * 0.75) - LARGEST_FRAME);
     mainCamera.reshape(640, 100);
-    EXPECT_EQ(mainCamera.width, 640);
-    EXPECT_EQ(mainCamera.height, 480);
+    ASSERT_TRUE(pumpEventsUntil([&] { return windowSize() == std::make_pair(640, 480); }))
+        << "a size that fits was not asked as the width rules";
 }
 
 TEST_F(CameraTest, EmptySizeChangesNothing) {
