@@ -38,7 +38,22 @@ void Camera::reshape(int askedWidth, int h) {
     windowWidth = askedWidth;
     windowHeight = h;
     if (!fullscreen) {
-        glutReshapeWindow(w, h43);
+        // The view stays that of the width's 4:3 size until the window has the size asked for:
+        // a window manager may refuse it (a maximised window), and the view then fills the
+        // window's largest 4:3 rectangle as before.
+        WindowRequest request{w, h43, false, 0, 0};
+        WindowPlace place;
+        if (fitWorkArea) {
+            // So that a drag of the frame keeps the window at 4:3.
+            hintWindowAspect(4, 3);
+            if (windowPlace(place)) {
+                request = fitted(w, h43, place);
+            }
+        }
+        if (request.move) {
+            glutPositionWindow(request.x, request.y);
+        }
+        glutReshapeWindow(request.w, request.h);
     }
     width = w;
     height = h43;
@@ -54,6 +69,29 @@ void Camera::reshape(int askedWidth, int h) {
     glTranslatef(static_cast<float>(w / 2), static_cast<float>(h43 / 2), position.z);
     glTranslatef(PIXEL_CENTRE, PIXEL_CENTRE, 0.0f);
     glScalef(static_cast<float>(w / LOGICAL_WIDTH), static_cast<float>(h43 / LOGICAL_HEIGHT), 1.0f);
+}
+
+WindowRequest Camera::fitted(int w, int h, const WindowPlace& place) {
+    const DesktopRect& area = place.workArea;
+    const int decorationsW = place.frame.w - place.client.w;
+    const int decorationsH = place.frame.h - place.client.h;
+    const int roomW = area.w - decorationsW;
+    const int roomH = area.h - decorationsH;
+    if (roomW < SMALLEST_WIDTH || roomH * 4 / 3 < SMALLEST_WIDTH) {
+        return {w, h, false, 0, 0};
+    }
+    if (w > roomW || h > roomH) {
+        w = std::min(roomW, roomH * 4 / 3);
+        h = static_cast<int>(w * 0.75);
+    }
+    // The window manager places a maximised window (on Windows its borders hang off the monitor).
+    if (place.maximised) {
+        return {w, h, false, 0, 0};
+    }
+    // The frame where it is, at the new size, moved no further than back inside.
+    const int x = std::clamp(place.frame.x, area.x, area.x + area.w - (w + decorationsW));
+    const int y = std::clamp(place.frame.y, area.y, area.y + area.h - (h + decorationsH));
+    return {w, h, x != place.frame.x || y != place.frame.y, x, y};
 }
 
 bool Camera::letterboxed() const {

@@ -12,7 +12,9 @@
 #include "screens/State.h"
 
 #include <GL/freeglut.h>
+#include <bitset>
 #include <cstdlib>
+#include <set>
 
 namespace {
 constexpr unsigned char KEY_ESCAPE = 27;
@@ -23,8 +25,21 @@ constexpr unsigned char KEY_RETURN = 13;
 // which arrive beside GLUT's events, are read at least this often.
 constexpr int REST_WAKE_UP = 25; // milliseconds
 
+// The keys the screens have seen go down and not yet up, so that they can be let go together,
+// and where the pointer was at the last key event.
+std::bitset<256> heldKeys;
+std::set<int> heldSpecialKeys;
+int lastKeyX = 0;
+int lastKeyY = 0;
+
 bool isKey(unsigned char key, char lower) {
     return key == lower || key == lower - 'a' + 'A';
+}
+
+// Neither Ctrl nor Alt held with the key; Shift is fine. Asked only of keys that need it, since
+// GLUT knows the modifiers only inside its own input callbacks.
+bool plainKey() {
+    return (glutGetModifiers() & (GLUT_ACTIVE_CTRL | GLUT_ACTIVE_ALT)) == 0;
 }
 
 // Does what a switching key asks for.
@@ -94,6 +109,9 @@ void onIdle() {
     } else {
         framePacer.waitForNextFrame();
     }
+    if (keyboardFocusLost()) {
+        releaseHeldKeys();
+    }
     // Input that GLUT does not deliver, as the screens' own events, before the frame's rules.
     for (const KeyAction action : keyActions()) {
         act(action);
@@ -134,14 +152,23 @@ void onKeyboard(unsigned char key, int x, int y) {
     if (key == KEY_ESCAPE || key == KEY_CTRL_Q) {
         std::exit(0);
     }
-    if (key == KEY_RETURN && (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0) {
-        switchingKey(KeyAction::Fullscreen);
+    // Alt+Return is the fullscreen chord. Ctrl+M arrives as Return too: a player pressing it
+    // means no confirm, so Return with Ctrl moves no title picture on, and neither mutes.
+    if (key == KEY_RETURN && !plainKey()) {
+        if ((glutGetModifiers() & GLUT_ACTIVE_CTRL) == 0) {
+            switchingKey(KeyAction::Fullscreen);
+        }
         return;
     }
     if (isKey(key, 'm') || isKey(key, 'p')) {
-        switchingKey(isKey(key, 'm') ? KeyAction::Mute : KeyAction::Pause);
+        if (plainKey()) {
+            switchingKey(isKey(key, 'm') ? KeyAction::Mute : KeyAction::Pause);
+        }
         return;
     }
+    heldKeys.set(key);
+    lastKeyX = x;
+    lastKeyY = y;
     if (currentState != nullptr) {
         currentState->keyboard(key, x, y);
     }
@@ -151,6 +178,9 @@ void onKeyboardUp(unsigned char key, int x, int y) {
     if (isKey(key, 'm') || isKey(key, 'p')) {
         return;
     }
+    heldKeys.reset(key);
+    lastKeyX = x;
+    lastKeyY = y;
     if (currentState != nullptr) {
         currentState->keyboardUp(key, x, y);
     }
@@ -161,9 +191,14 @@ void onSpecial(int key, int x, int y) {
         std::exit(0);
     }
     if (key == GLUT_KEY_F11) {
-        switchingKey(KeyAction::Fullscreen);
+        if (plainKey()) {
+            switchingKey(KeyAction::Fullscreen);
+        }
         return;
     }
+    heldSpecialKeys.insert(key);
+    lastKeyX = x;
+    lastKeyY = y;
     if (currentState != nullptr) {
         currentState->special(key, x, y);
     }
@@ -173,8 +208,23 @@ void onSpecialUp(int key, int x, int y) {
     if (key == GLUT_KEY_F11) {
         return;
     }
+    heldSpecialKeys.erase(key);
+    lastKeyX = x;
+    lastKeyY = y;
     if (currentState != nullptr) {
         currentState->specialUp(key, x, y);
+    }
+}
+
+void releaseHeldKeys() {
+    for (int key = 0; key < static_cast<int>(heldKeys.size()); ++key) {
+        if (heldKeys.test(key)) {
+            onKeyboardUp(static_cast<unsigned char>(key), lastKeyX, lastKeyY);
+        }
+    }
+    const std::set<int> specialKeys = heldSpecialKeys;
+    for (const int key : specialKeys) {
+        onSpecialUp(key, lastKeyX, lastKeyY);
     }
 }
 

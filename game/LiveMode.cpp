@@ -4,6 +4,7 @@
 #include "app/FrameClock.h"
 #include "app/assets.h"
 #include "game/rand15.h"
+#include "render/Texture.h"
 #include "screens/EndState.h"
 #include "screens/keys.h"
 
@@ -54,7 +55,11 @@ constexpr float SPAWN_SPEED = 35.0f;
 constexpr float SPAWN_SIZE = 85.0f;
 constexpr float GROW_IN_TIME = 0.5f; // seconds
 
+// The id of a texture record whose picture failed to load.
+constexpr unsigned int NO_TEXTURE = 0xFFFFFFFFu;
 constexpr float PAUSED_PICTURE_SIZE = 800.0f; // a square as wide as the logical view
+// Where the paused picture could not be loaded, a black layer of this opacity stands in for it.
+constexpr Color PAUSED_SHADE{0.0f, 0.0f, 0.0f, 0.55f};
 
 float squaredDistance(const Vec3& a, const Vec3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -150,6 +155,11 @@ void LiveMode::draw() {
         shots[k]->drawChain();
     }
     if (paused) {
+        // An untextured quad would cover the frozen scene in white: without its picture the
+        // paused sprite only darkens the scene.
+        const bool pictureMissing =
+            pausedPicture.texture == nullptr || pausedPicture.texture->id == NO_TEXTURE;
+        pausedPicture.color = pictureMissing ? PAUSED_SHADE : Color();
         pausedPicture.draw();
     }
 }

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-// What a switching key asks for: P or Pause, M, and F11 or Alt+Return.
+// What a switching key asks for: P or Pause, M, and F11 or Alt+Return. P, M and F11 switch only
+// without Ctrl and Alt (Shift is fine), so a chord the player meant for something else does not.
 enum class KeyAction { Pause, Mute, Fullscreen };
 
 // Run once the window exists and its context is current: starts watching the window's keys.
@@ -15,3 +16,7 @@ bool keyboardWatched();
 
 // What the switching keys asked for since the last call, in order; a held key counts once.
 std::vector<KeyAction> keyActions();
+
+// Whether the window lost the keyboard focus since the last call: the keys held then go up in
+// another window, and this one never hears it.
+bool keyboardFocusLost();

@@ -1,6 +1,7 @@
 // The switching keys on Windows: the messages of GLUT's window pass through here first. A held
 // key's repeats arrive as more key-down messages with the "already down" bit set, and freeglut
 // would hand each to the game as a new press; here a repeat is dropped, so a held key counts once.
+// The window losing the keyboard focus passes through here too.
 #include "platform/keyboard.h"
 
 #include <windows.h>
@@ -11,25 +12,34 @@ namespace {
 WNDPROC glutProcedure = nullptr;
 bool unicodeWindow = false;
 std::vector<KeyAction> pending;
+bool focusLost = false;
 
 // Bit 30 of a key message's lParam: the key was down before this message.
 constexpr LPARAM KEY_WAS_DOWN = LPARAM(1) << 30;
 
+bool held(int key) {
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// P, M and F11 switch with neither Ctrl nor Alt held (Shift is fine), Return only with Alt.
 bool switchingKey(WPARAM key, KeyAction& action) {
+    const bool plain = !held(VK_CONTROL) && !held(VK_MENU);
     switch (key) {
     case VK_PAUSE:
-    case 'P':
         action = KeyAction::Pause;
         return true;
+    case 'P':
+        action = KeyAction::Pause;
+        return plain;
     case 'M':
         action = KeyAction::Mute;
-        return true;
+        return plain;
     case VK_F11:
         action = KeyAction::Fullscreen;
-        return true;
+        return plain;
     case VK_RETURN:
         action = KeyAction::Fullscreen;
-        return (GetKeyState(VK_MENU) & 0x8000) != 0;
+        return held(VK_MENU) && !held(VK_CONTROL);
     default:
         return false;
     }
@@ -44,6 +54,9 @@ LRESULT CALLBACK watchKeys(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         // The character messages made from it still reach GLUT, which the callbacks then leave
         // alone, since the keys are watched.
         return 0;
+    }
+    if (message == WM_KILLFOCUS) {
+        focusLost = true;
     }
     return unicodeWindow ? CallWindowProcW(glutProcedure, window, message, wParam, lParam)
                          : CallWindowProcA(glutProcedure, window, message, wParam, lParam);
@@ -71,4 +84,10 @@ std::vector<KeyAction> keyActions() {
     std::vector<KeyAction> actions;
     actions.swap(pending);
     return actions;
+}
+
+bool keyboardFocusLost() {
+    const bool lost = focusLost;
+    focusLost = false;
+    return lost;
 }

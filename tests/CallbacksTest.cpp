@@ -104,6 +104,9 @@ protected:
         installCallbacks();
     }
     void SetUp() override {
+        // Keys an earlier test left down are let go before any screen is current.
+        currentState = nullptr;
+        releaseHeldKeys();
         currentState = &screen;
         calls.clear();
     }
@@ -151,6 +154,68 @@ TEST_F(Callbacks, SwitchingKeysPauseMuteAndNeverReachTheScreen) {
     EXPECT_EQ(fsoundMuted(), muted);
     onSpecialUp(GLUT_KEY_F11, 0, 0);
     EXPECT_EQ(screen.log, (std::vector<std::string>{"pauseKey", "pauseKey"}));
+}
+
+// GLUT's own events, with their modifiers: P and M switch only without Ctrl and Alt, and Return
+// with Ctrl, which is also how Ctrl+M arrives, neither confirms nor mutes.
+struct ChordCase {
+    const char* keys;
+    std::vector<std::string> reaching; // what the screen sees, pauses and key-downs
+    bool mutes;
+};
+
+TEST_F(Callbacks, SwitchingKeysAndReturnTakeOnlyTheModifiersTheyShould) {
+    ASSERT_FALSE(keyboardWatched());
+    const ChordCase cases[] = {
+        {"p", {"pauseKey"}, false},
+        {"shift+p", {"pauseKey"}, false},
+        {"ctrl+p", {"keyboard 16 "}, false},
+        {"alt+p", {}, false},
+        {"m", {}, true},
+        {"shift+m", {}, true},
+        {"ctrl+m", {}, false},
+        {"alt+m", {}, false},
+        {"Return", {"keyboard 13 "}, false},
+        {"shift+Return", {"keyboard 13 "}, false},
+        {"ctrl+Return", {}, false},
+    };
+    for (const ChordCase& c : cases) {
+        screen.log.clear();
+        const bool muted = fsoundMuted();
+        // The x after the chord says when GLUT has dispatched it.
+        sendKeys((std::string(c.keys) + " x").c_str());
+        std::vector<std::string> seen;
+        pumpEventsUntil([&] {
+            seen.clear();
+            for (const std::string& line : screen.log) {
+                if (line == "pauseKey" || line.rfind("keyboard ", 0) == 0) {
+                    seen.push_back(line == "pauseKey" ? line
+                                                      : line.substr(0, line.find(' ', 9) + 1));
+                }
+            }
+            return !seen.empty() && seen.back() == "keyboard 120 ";
+        });
+        ASSERT_FALSE(seen.empty()) << c.keys << ": the x after it never arrived";
+        seen.pop_back();
+        EXPECT_EQ(seen, c.reaching) << c.keys;
+        EXPECT_EQ(fsoundMuted() != muted, c.mutes) << c.keys;
+    }
+}
+
+// The window losing the focus: the screen sees every key it saw go down and not up go up, once.
+TEST_F(Callbacks, ReleasingTheHeldKeysSendsTheirKeyUpsOnce) {
+    onKeyboard(' ', 1, 2);
+    onSpecial(GLUT_KEY_LEFT, 3, 4);
+    onSpecial(GLUT_KEY_RIGHT, 5, 6);
+    onKeyboard('a', 7, 8);
+    onKeyboardUp('a', 7, 8);
+    onSpecialUp(GLUT_KEY_RIGHT, 9, 10);
+    screen.log.clear();
+    releaseHeldKeys();
+    EXPECT_EQ(screen.log, (std::vector<std::string>{"keyboardUp 32 9 10", "specialUp 100 9 10"}));
+    screen.log.clear();
+    releaseHeldKeys();
+    EXPECT_TRUE(screen.log.empty());
 }
 
 TEST_F(Callbacks, AHiddenOrFullyCoveredWindowIsToldToTheScreen) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,9 +44,12 @@ void project(float x, float y, double& wx, double& wy) {
 class CameraTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { openTestWindow(); }
+    // The width rules alone: the test window's own screen may be smaller than some sizes here.
+    void SetUp() override { mainCamera.fitWorkArea = false; }
     void TearDown() override {
         mainCamera.fullscreen = false;
         mainCamera.reshape(800, 600);
+        mainCamera.fitWorkArea = true;
     }
 };
 
@@ -136,6 +140,107 @@ TEST_F(CameraTest, HugeWindowIsAskedBackToTheLargestViewport) {
     }
     mainCamera.reshape(width, 100);
     EXPECT_EQ(mainCamera.width, width);
+}
+
+// A window manager's frame of 1 pixel at the sides, a 20-pixel title bar and a 5-pixel handle.
+WindowPlace framedAt(DesktopRect workArea, int x, int y, int w, int h, bool maximised = false) {
+    return {workArea, {x, y, w + 2, h + 25}, {x + 1, y + 20, w, h}, maximised};
+}
+
+TEST(WindowRequest, TheWidthRulesWhereTheWindowFitsElseTheLargestFourThirdsThatDoes) {
+    const DesktopRect fullHd{0, 0, 1920, 1080};
+    const DesktopRect small{0, 0, 1024, 768};
+    const DesktopRect underAPanel{0, 30, 1920, 1050};
+    const struct {
+        const char* what;
+        WindowPlace place;
+        int w, h; // the 4:3 size of the width GLUT reported
+        WindowRequest request;
+    } cases[] = {
+        {"fits: as asked",
+         framedAt(fullHd, 560, 227, 800, 600),
+         1000,
+         750,
+         {1000, 750, false, 0, 0}},
+        {"just fits", framedAt(fullHd, 0, 0, 1200, 900), 1406, 1054, {1406, 1054, false, 0, 0}},
+        {"dragged to 1800 wide",
+         framedAt(fullHd, 0, 0, 1800, 1350),
+         1800,
+         1350,
+         {1406, 1054, false, 0, 0}},
+        {"one pixel too tall",
+         framedAt(fullHd, 0, 0, 1200, 900),
+         1408,
+         1056,
+         {1406, 1054, false, 0, 0}},
+        {"maximised across",
+         framedAt(fullHd, -1, 1, 1920, 1440),
+         1920,
+         1440,
+         {1406, 1054, true, 0, 1}},
+        {"fits in size, hangs below: moved up",
+         framedAt(small, 100, 300, 800, 600),
+         800,
+         600,
+         {800, 600, true, 100, 143}},
+        {"1270 wide on a 768-high screen",
+         framedAt(small, 100, 87, 1270, 952),
+         1270,
+         952,
+         {990, 742, true, 32, 1}},
+        {"too tall under a panel: moved below it",
+         framedAt(underAPanel, 0, 0, 1800, 1350),
+         1800,
+         1350,
+         {1366, 1024, true, 0, 30}},
+        {"maximised both ways: left where it is",
+         framedAt(fullHd, -1, -20, 1920, 1100, true),
+         1920,
+         1440,
+         {1406, 1054, false, 0, 0}},
+        {"a work area too small to say anything",
+         framedAt({0, 0, 2, 2}, 0, 0, 800, 600),
+         800,
+         600,
+         {800, 600, false, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const WindowRequest r = Camera::fitted(c.w, c.h, c.place);
+        EXPECT_EQ(r.w, c.request.w) << c.what;
+        EXPECT_EQ(r.h, c.request.h) << c.what;
+        EXPECT_EQ(r.move, c.request.move) << c.what;
+        if (r.move && c.request.move) {
+            EXPECT_EQ(r.x, c.request.x) << c.what;
+            EXPECT_EQ(r.y, c.request.y) << c.what;
+        }
+    }
+}
+
+// The test window's own screen: the window is asked for a 4:3 size no taller than the screen and
+// short of it by no more than a frame's worth (none without a window manager), and gets it; a
+// size that fits is asked as the width rules.
+TEST_F(CameraTest, AWindowTooTallForTheScreenIsAskedForTheLargestFourThirdsThatFits) {
+    constexpr int LARGEST_FRAME = 64; // pixels of decorations, at most, above and below
+    mainCamera.fitWorkArea = true;
+    const int screenW = glutGet(GLUT_SCREEN_WIDTH);
+    const int screenH = glutGet(GLUT_SCREEN_HEIGHT);
+    ASSERT_GT(screenH, LARGEST_FRAME);
+    const int fitW = std::min(screenW, screenH * 4 / 3);
+    const auto windowSize = [] {
+        return std::make_pair(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    };
+    const auto before = windowSize();
+    mainCamera.reshape(fitW + 100, 100);
+    ASSERT_TRUE(pumpEventsUntil([&] { return windowSize() != before; }))
+        << "the window kept its size";
+    const auto [w, h] = windowSize();
+    EXPECT_EQ(h, static_cast<int>(w * 0.75));
+    EXPECT_LE(w, fitW);
+    EXPECT_LE(h, screenH);
+    EXPECT_GE(h, static_cast<int>(fitW * 0.75) - LARGEST_FRAME);
+    mainCamera.reshape(640, 100);
+    ASSERT_TRUE(pumpEventsUntil([&] { return windowSize() == std::make_pair(640, 480); }))
+        << "a size that fits was not asked as the width rules";
 }
 
 TEST_F(CameraTest, EmptySizeChangesNothing) {

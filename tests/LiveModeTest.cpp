@@ -8,6 +8,9 @@
 #include "screens/EndState.h"
 #include "screens/keys.h"
 #include "support/GameDriver.h"
+#include "support/GlWindow.h"
+
+#include <GL/gl.h>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -366,6 +369,39 @@ TEST_F(LiveModeTest, LeavingForTheEndScreenKeepsTheGameAndMusic) {
     ASSERT_TRUE(game.onEndScreen());
     EXPECT_EQ(output.find("Stopping"), std::string::npos) << output;
     EXPECT_EQ(live.sounds.channels[0], musicChannel);
+}
+
+// In the scratch folder no picture loads, so the scene is plain white quads; paused without its
+// own picture it must stay visible, only darker, and the failed load is told once.
+TEST_F(LiveModeTest, PausedWithoutItsPictureDarkensTheSceneInsteadOfHidingIt) {
+    openTestWindow();
+    // The game's sprites were made before the window: the first one made with a context builds
+    // the quad they all draw.
+    const Sprite withContext;
+    game.drawing = true;
+    const auto centre = [this] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        game.stillFrame();
+        return readLogicalPixel(0.0f, 0.0f);
+    };
+    const Rgba playing = centre();
+    ASSERT_GT(playing.r, 200);
+    ::testing::internal::CaptureStdout();
+    for (int round = 0; round < 2; ++round) {
+        live.pauseKey();
+        const Rgba paused = centre();
+        EXPECT_GT(paused.r, playing.r / 5) << "round " << round << ": the scene is hidden";
+        EXPECT_LT(paused.r, playing.r * 7 / 10) << "round " << round << ": not darkened";
+        EXPECT_EQ(paused.r, paused.b) << "round " << round << ": the layer is tinted";
+        live.pauseKey();
+        EXPECT_EQ(centre().r, playing.r) << "round " << round << ": still dark after the pause";
+    }
+    // The failed load was said once, on entering the game; the pauses say nothing more.
+    const std::string failedLine = std::string("Couldn't load texture ") + PAUSED_IMAGE + "\n";
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    const size_t said = entryOutput.find(failedLine);
+    ASSERT_NE(said, std::string::npos);
+    EXPECT_EQ(entryOutput.find(failedLine, said + 1), std::string::npos);
 }
 
 } // namespace

@@ -165,11 +165,12 @@ await 30 "puffs below the cloud while Space is held (last count $PUFFS)" puffs_d
 xdotool keyup space
 cp "$work/play.png" "$build/windows-game.png"
 # P pauses and P again goes on (the switching keys' Windows half): a paused game shows the same
-# frame twice in a row, a playing one never does, its clouds drift.
-xdotool key p
-await 30 "a frozen frame after P" frames_equal
-xdotool key p
-await 30 "the game moving again after a second P" frames_differ
+# frame twice in a row, a playing one never does, its clouds drift. With Ctrl or Alt, P does
+# nothing: sent just before each P, a chord that switched would undo it.
+xdotool key ctrl+p p
+await 30 "a frozen frame after Ctrl+P and P" frames_equal
+xdotool key alt+p p
+await 30 "the game moving again after Alt+P and a second P" frames_differ
 has_line "Loaded texture ./img/shot.png" || fail "the puff picture was never loaded"
 ! grep -q "Couldn't\|ERROR" "$work/stdout" || fail "errors on the console"
 expect_clean_exit
