@@ -96,7 +96,8 @@ void sendKey(bool down, int special) {
 
 void Gamepad::poll() {
     if (!running) {
-        if (++polls != 2) {
+        // SDL is started once, on the second poll; the count stops there, start or no start.
+        if (polls >= 2 || ++polls != 2) {
             return;
         }
         running = startSdl();
