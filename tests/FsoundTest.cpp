@@ -87,10 +87,10 @@ Bytes mp3Frames(int count) {
     return frames;
 }
 
-// An ID3v2.4 tag holding one album frame that claims 40000 bytes and has 40.
+// An ID3v2.4 tag holding one album frame (Latin-1 text) that claims 40000 bytes and has 40.
 const Bytes LYING_ID3_TAG =
-    Bytes{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 50, 'T', 'A', 'L', 'B', 0, 2, 0x38, 0x40, 0, 0} +
-    Bytes(40, 'a');
+    Bytes{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 50, 'T', 'A', 'L', 'B', 0, 2, 0x38, 0x40, 0, 0, 0} +
+    Bytes(39, 'a');
 
 // A four-channel tracker module of one pattern and one short looped sample, whose title starts
 // with an MPEG-1 layer II frame header.

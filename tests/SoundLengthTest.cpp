@@ -67,7 +67,7 @@ Bytes id3Tag(const Bytes& body, bool footer = false) {
 }
 
 // A frame of the tag claiming 40000 bytes, of which it holds 40.
-const Bytes LYING_ID3_FRAME = Bytes{'T', 'A', 'L', 'B', 0, 2, 0x38, 0x40, 0, 0} + Bytes(40, 'a');
+const Bytes LYING_ID3_FRAME = Bytes{'T', 'A', 'L', 'B', 0, 2, 0x38, 0x40, 0, 0, 0} + Bytes(39, 'a');
 
 Bytes repeated(const Bytes& bytes, int count) {
     Bytes all;

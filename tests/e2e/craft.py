@@ -92,9 +92,9 @@ def mp3_frames(path, count):
 
 
 def id3_mp3():
-    """An ID3v2.4 tag whose album frame claims 40000 bytes and holds 40, then one MPEG-1 layer
-    III frame: what SDL_mixer's tag reader copied out of a small buffer, past its start."""
-    frame = b'TALB' + bytes([0, 2, 0x38, 0x40, 0, 0]) + b'a' * 40
+    """An ID3v2.4 tag whose album frame (Latin-1 text) claims 40000 bytes and holds 40, then one
+    MPEG-1 layer III frame: what SDL_mixer's tag reader copied out of a small buffer."""
+    frame = b'TALB' + bytes([0, 2, 0x38, 0x40, 0, 0]) + b'\x00' + b'a' * 39
     return b'ID3\x04\x00\x00' + bytes([0, 0, 0, len(frame)]) + frame + b'\xff\xfb\x90\x00' + \
         b'\x00' * 413
 
