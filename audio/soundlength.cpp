@@ -13,6 +13,11 @@ constexpr std::size_t FORMAT_CHUNK = 16; // the part of the format chunk read he
 constexpr unsigned FEWEST_BITS = 4;
 
 constexpr std::size_t MP3_HEADER = 4;
+// SDL_mixer looks for tags of these kinds in the last bytes it is given (Lyrics3 up to 5,100
+// bytes before the end); in an MP3's last frames they can only be a frame's body posing as one.
+constexpr const char* END_TAGS[] = {"APETAGEX", "LYRICSBEGIN", "LYRICS200", "LYRICSEND",
+                                    "Brava Software"};
+constexpr std::size_t END_TAG_REACH = 8192; // bytes before the end
 constexpr std::size_t ID3_HEADER = 10;
 // Sample rates by the header's rate index, for MPEG-1; MPEG-2 halves them, MPEG-2.5 quarters.
 constexpr unsigned MPEG1_RATES[] = {44100, 48000, 32000};
@@ -162,6 +167,21 @@ double mp3Seconds(const unsigned char* bytes, std::size_t size, std::size_t firs
     }
     return seconds;
 }
+
+// Whether a tag of END_TAGS shows in the last END_TAG_REACH bytes of [first, end).
+bool endTagWithin(const unsigned char* bytes, std::size_t first, std::size_t end) {
+    const std::size_t from = end - first > END_TAG_REACH ? end - END_TAG_REACH : first;
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    for (const char* tag : END_TAGS) {
+        const std::size_t length = std::strlen(tag);
+        for (std::size_t at = from; at + length <= end; ++at) {
+            if (std::memcmp(text + at, tag, length) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 } // namespace
 
 SoundCheck checkSound(const unsigned char* bytes, std::size_t size) {
@@ -188,9 +208,15 @@ SoundCheck checkSound(const unsigned char* bytes, std::size_t size) {
     if (lead.seconds <= 0 || lead.layerBits != LAYER_3) {
         return check;
     }
+    std::size_t end = first;
+    const double seconds = mp3Seconds(bytes, size, first, end);
+    if (endTagWithin(bytes, first, end)) {
+        return check;
+    }
     check.kind = SoundKind::Mp3;
     check.first = first;
-    check.seconds = mp3Seconds(bytes, size, first, check.end);
+    check.end = end;
+    check.seconds = seconds;
     check.rate = lead.rate;
     check.channels = lead.channels;
     return check;

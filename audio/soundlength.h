@@ -20,8 +20,9 @@ struct SoundCheck {
 
 // Checks the sound in bytes[0, size). A WAV must have a format chunk before its data chunk;
 // an MP3 must start, after any ID3v2 tag, with a Layer III frame header (the one kind of MPEG
-// audio SDL_mixer decodes as MP3). Anything else, and a WAV whose format says no channels or no
-// rate, is SoundKind::None.
+// audio SDL_mixer decodes as MP3), and its last frames must hold nothing SDL_mixer would take
+// for a tag at the end (APE, Lyrics3, MusicMatch). Anything else, and a WAV whose format says
+// no channels or no rate, is SoundKind::None.
 SoundCheck checkSound(const unsigned char* bytes, std::size_t size);
 
 // The most seconds of sound that decoding bytes[0, size) can give: for a WAV, what its format

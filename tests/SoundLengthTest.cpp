@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -64,6 +66,13 @@ Bytes id3Tag(const Bytes& body, bool footer = false) {
         tag = tag + Bytes{'3', 'D', 'I', 4, 0, 0x10} + Bytes(tag.begin() + 6, tag.begin() + 10);
     }
     return tag;
+}
+
+// The frame with its last bytes replaced by `tail`.
+Bytes withTail(Bytes frame, const char* tail) {
+    const std::string text = tail;
+    std::copy(text.begin(), text.end(), frame.end() - static_cast<long>(text.size()) - 24);
+    return frame;
 }
 
 // A frame of the tag claiming 40000 bytes, of which it holds 40.
@@ -137,6 +146,11 @@ TEST(SoundLengthTest, NoLengthForWhatIsNeitherAWavNorAnMp3) {
         {"mp3: an ID3 tag whose size is no 7-bit number",
          withByte(id3Tag({}), 9, 0x80) + MPEG1_FRAME},
         {"mp3: an ID3 tag, then junk", id3Tag({}) + Bytes(40, 0) + MPEG1_FRAME},
+        // SDL_mixer would read a tag at the end out of the last frame's body.
+        {"mp3: a frame whose body ends as an APE tag",
+         MPEG1_FRAME + withTail(MPEG1_FRAME, "APETAGEX")},
+        {"mp3: a frame whose body holds a Lyrics3 tag",
+         withTail(MPEG1_FRAME, "LYRICSBEGIN") + MPEG1_FRAME},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(longestPlay(c.bytes.data(), c.bytes.size()), -1) << c.label;
