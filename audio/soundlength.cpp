@@ -1,6 +1,7 @@
 // Upper bounds on a sound's length from its WAV chunks or its MP3 frame headers.
 #include "audio/soundlength.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -115,8 +116,9 @@ MpegFrame mpegFrame(const unsigned char* bytes) {
     const unsigned padding = (bytes[2] >> 1) & 1;
     frame.seconds = static_cast<double>(samples) / rate;
     // A frame holds samples / 8 bytes a bit a second of its rate; layer I counts in 4-byte slots.
-    frame.length = layer == LAYER_1 ? (12000u * kbits / rate + padding) * 4
-                                    : samples / 8 * 1000u * kbits / rate + padding;
+    frame.length = kbits == 0         ? 0
+                   : layer == LAYER_1 ? (12000u * kbits / rate + padding) * 4
+                                      : samples / 8 * 1000u * kbits / rate + padding;
     frame.layerBits = layer;
     frame.rate = rate;
     frame.channels = (bytes[3] >> 6) == 3 ? 1 : 2;
@@ -155,9 +157,9 @@ double mp3Seconds(const unsigned char* bytes, std::size_t size, std::size_t firs
     while (size - at >= MP3_HEADER) {
         const MpegFrame frame = mpegFrame(bytes + at);
         seconds += frame.seconds;
-        if (frame.seconds > 0 && frame.length >= MP3_HEADER && frame.length <= size - at) {
+        if (frame.seconds > 0 && frame.length != 0 && frame.length <= size - at) {
             at += frame.length;
-            end = at;
+            end = std::max(end, at);
         } else {
             if (frame.seconds > 0 && frame.length == 0) {
                 end = size; // a free rate's frame runs to the next header, or to the end
