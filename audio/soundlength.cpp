@@ -174,10 +174,11 @@ double mp3Seconds(const unsigned char* bytes, std::size_t size, std::size_t firs
 bool endTagWithin(const unsigned char* bytes, std::size_t first, std::size_t end) {
     const std::size_t from = end - first > END_TAG_REACH ? end - END_TAG_REACH : first;
     const auto* text = reinterpret_cast<const char*>(bytes);
-    for (const char* tag : END_TAGS) {
-        const std::size_t length = std::strlen(tag);
-        for (std::size_t at = from; at + length <= end; ++at) {
-            if (std::memcmp(text + at, tag, length) == 0) {
+    for (std::size_t at = from; at < end; ++at) {
+        for (const char* tag : END_TAGS) {
+            const std::size_t length = std::strlen(tag);
+            if (text[at] == tag[0] && end - at >= length &&
+                std::memcmp(text + at, tag, length) == 0) {
                 return true;
             }
         }
