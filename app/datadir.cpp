@@ -1,5 +1,6 @@
 // The data folder: the working directory when it has img/, else the install's or the source's.
 #include "app/datadir.h"
+#include "platform/filebytes.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -32,23 +33,33 @@ bool isBuildFolderBinary(const std::string& exePath, const std::string& buildDir
     return !buildDir.empty() && !folder.empty() && folder == real(fs::u8path(buildDir));
 }
 
-std::string chooseDataFolder(const std::string& installed, const std::string& source,
-                             std::string& skipped) {
+namespace {
+// chooseDataFolder, with the installed folder, where it is chosen, held open in `opened` to be
+// entered as it was judged.
+std::string chooseAndOpen(const std::string& installed, const std::string& source,
+                          std::string& skipped, OpenedFolder& opened) {
     skipped.clear();
     if (!installed.empty() && hasPictures(fs::u8path(installed))) {
-        // Where it really is: the path that was checked, which no link can be turned away from.
-        const std::string fault = distrustOf(installed);
-        std::error_code error;
-        const fs::path real = fs::canonical(fs::u8path(installed), error);
-        if (fault.empty() && !error) {
-            return real.u8string();
+        opened = openDataFolder(installed);
+        if (opened.fault.empty()) {
+            return opened.path;
         }
-        skipped = "not using the data folder " + installed + ": " + fault;
+        closeOpenedFolder(opened);
+        skipped = "not using the data folder " + installed + ": " + opened.fault;
     }
     if (!source.empty() && hasPictures(fs::u8path(source))) {
         return source;
     }
     return std::string();
+}
+} // namespace
+
+std::string chooseDataFolder(const std::string& installed, const std::string& source,
+                             std::string& skipped) {
+    OpenedFolder opened;
+    const std::string chosen = chooseAndOpen(installed, source, skipped, opened);
+    closeOpenedFolder(opened);
+    return chosen;
 }
 
 void enterDataFolder() {
@@ -62,15 +73,25 @@ void enterDataFolder() {
     const std::string installed = buildBinary ? std::string() : installedDataFolder();
     const std::string source = sourceDataFolder();
     std::string skipped;
-    const std::string chosen = chooseDataFolder(installed, source, skipped);
+    OpenedFolder opened;
+    const std::string chosen = chooseAndOpen(installed, source, skipped, opened);
     if (!skipped.empty()) {
         std::fprintf(stderr, "fumora: %s\n", skipped.c_str());
     }
-    std::error_code error;
-    if (!chosen.empty()) {
+    // The installed folder is entered as it was judged, and every file read from it is judged
+    // as it is opened; the source tree is the developer's own.
+    bool entered = false;
+    if (!chosen.empty() && chosen == opened.path) {
+        entered = enterOpenedFolder(opened);
+        if (entered) {
+            readOnlyTrustedFiles();
+        }
+    } else if (!chosen.empty()) {
+        std::error_code error;
         fs::current_path(fs::u8path(chosen), error);
+        entered = !error;
     }
-    if (chosen.empty() || error) {
+    if (!entered) {
         // "here, in A or in B", "here or in A", or "here" alone.
         std::string places;
         if (!installed.empty() && !source.empty()) {

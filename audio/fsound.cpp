@@ -46,6 +46,13 @@ constexpr const char* FILE_DRIVER = "disk";
 // any decoding, since a small file can claim a long sound.
 constexpr std::size_t LARGEST_SOUND_FILE = std::size_t{64} << 20; // bytes
 constexpr double LONGEST_SOUND = 600.0;                           // seconds
+// What a sound may take decoded, told from its headers too: ten minutes of the output's 44.1 kHz
+// 16-bit stereo. The decoded sound at the output's rate is held to it, and so is what SDL
+// converts it in, at the file's rate when that is higher and with all the file's channels.
+constexpr double LARGEST_DECODED = 600.0 * 44100 * 4; // bytes, about 100 MB
+// Rates outside what sound cards play are refused: 1 Hz would be stretched 44,100-fold.
+constexpr unsigned LOWEST_RATE = 8000;    // samples a second
+constexpr unsigned HIGHEST_RATE = 192000; // samples a second
 
 // The soft limiter on the mixed output: sums up to LIMIT_THRESHOLD in size pass unchanged (every
 // sound on its own stays below it); above it they bend smoothly towards LIMIT_CEILING, one step
@@ -250,12 +257,29 @@ void keepTheTune(Mix_Chunk* chunk, const Mp3Gapless& gapless) {
     if (!tuneWithin(gapless, chunk->alen / frameBytes, first, count)) {
         return;
     }
-    std::memmove(chunk->abuf, chunk->abuf + first * frameBytes, count * frameBytes);
+    // A tune that starts at the start (mpg123 trims it already) is left where it is.
+    if (first != 0) {
+        std::memmove(chunk->abuf, chunk->abuf + first * frameBytes, count * frameBytes);
+    }
     chunk->alen = static_cast<Uint32>(count * frameBytes);
 }
 
+// Whether a sound the check has passed fits: a rate sound cards play, and what it decodes to
+// (see LARGEST_DECODED) within bounds.
+bool fitsInMemory(const SoundCheck& check) {
+    if (check.seconds > LONGEST_SOUND || check.rate < LOWEST_RATE || check.rate > HIGHEST_RATE) {
+        return false;
+    }
+    const double output = check.seconds * openRate * OUTPUT_CHANNELS * sizeof(int16_t);
+    const double working = check.seconds * std::max<double>(check.rate, openRate) *
+                           std::max<unsigned>(check.channels, OUTPUT_CHANNELS) * sizeof(int16_t);
+    return output <= LARGEST_DECODED && working <= LARGEST_DECODED;
+}
+
 // Decodes a sound stored in bytes [offset, offset + length) of a file read whole; length 0 runs
-// to the end. Only what its headers say plays at most LONGEST_SOUND is decoded.
+// to the end. Only a WAV or an MP3 whose headers keep it within bounds (fitsInMemory) is decoded,
+// by the decoder of its kind: SDL_mixer picks the WAV reader for bytes that start "RIFF" and its
+// MP3 decoder for ones that start with a Layer III frame header, which is what it is given.
 Mix_Chunk* decodeRange(const std::vector<unsigned char>& bytes, int offset, int length) {
     const std::size_t end =
         length == 0 ? bytes.size()
@@ -264,15 +288,29 @@ Mix_Chunk* decodeRange(const std::vector<unsigned char>& bytes, int offset, int 
     if (end > bytes.size() || start >= end) {
         return nullptr;
     }
-    const double seconds = longestPlay(bytes.data() + start, end - start);
-    if (seconds < 0 || seconds > LONGEST_SOUND) {
+    const unsigned char* sound = bytes.data() + start;
+    const SoundCheck check = checkSound(sound, end - start);
+    if (check.kind == SoundKind::None || !fitsInMemory(check)) {
         return nullptr;
     }
-    // Mix_LoadWAV_RW reads everything before it returns, so the bytes may go after it.
+    // Mix_LoadWAV_RW reads everything before it returns, so the bytes may go after it. An MP3's
+    // ID3v2 tag and whatever follows its last frame stay out of reach of SDL_mixer's tag readers.
     Mix_Chunk* chunk = sdl.Mix_LoadWAV_RW(
-        sdl.SDL_RWFromConstMem(bytes.data() + start, static_cast<int>(end - start)), 1);
+        sdl.SDL_RWFromConstMem(sound + check.first, static_cast<int>(check.end - check.first)), 1);
+    if (check.kind == SoundKind::Wav) {
+        return chunk;
+    }
+    if (chunk == nullptr) {
+        return nullptr;
+    }
+    // A decoder that finds frames the walk did not (resyncing inside one) stops at its length.
+    constexpr std::size_t frameBytes = OUTPUT_CHANNELS * sizeof(int16_t);
+    const auto most = static_cast<std::size_t>(std::ceil(check.seconds * openRate)) * frameBytes;
+    if (chunk->alen > most) {
+        chunk->alen = static_cast<Uint32>(most);
+    }
     Mp3Gapless gapless;
-    if (chunk != nullptr && readMp3Gapless(bytes.data() + start, end - start, gapless) &&
+    if (readMp3Gapless(sound, end - start, gapless) &&
         gapless.rate == static_cast<unsigned>(openRate)) {
         keepTheTune(chunk, gapless);
     }

@@ -1,6 +1,7 @@
 // Upper bounds on a sound's length from its WAV chunks or its MP3 frame headers.
 #include "audio/soundlength.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,12 +14,18 @@ constexpr std::size_t FORMAT_CHUNK = 16; // the part of the format chunk read he
 constexpr unsigned FEWEST_BITS = 4;
 
 constexpr std::size_t MP3_HEADER = 4;
+// SDL_mixer looks for tags of these kinds in the last bytes it is given (Lyrics3 up to 5,100
+// bytes before the end); in an MP3's last frames they can only be a frame's body posing as one.
+constexpr const char* END_TAGS[] = {"APETAGEX", "LYRICSBEGIN", "LYRICS200", "LYRICSEND",
+                                    "Brava Software"};
+constexpr std::size_t END_TAG_REACH = 8192; // bytes before the end
 constexpr std::size_t ID3_HEADER = 10;
 // Sample rates by the header's rate index, for MPEG-1; MPEG-2 halves them, MPEG-2.5 quarters.
 constexpr unsigned MPEG1_RATES[] = {44100, 48000, 32000};
 // Version bits (0 is MPEG-2.5, 1 reserved) and layer bits (1 is layer III, 0 reserved).
 constexpr unsigned MPEG_1 = 3;
 constexpr unsigned MPEG_2 = 2;
+constexpr unsigned LAYER_3 = 1;
 constexpr unsigned LAYER_2 = 2;
 constexpr unsigned LAYER_1 = 3;
 
@@ -32,7 +39,8 @@ std::uint32_t littleEndian(const unsigned char* bytes, int count) {
 
 // The chunks after the RIFF header, as SDL walks them: the format chunk first, then the data
 // chunk after it; the data's claimed size counts, not what follows it.
-double wavSeconds(const unsigned char* bytes, std::size_t size) {
+double wavSeconds(const unsigned char* bytes, std::size_t size, unsigned& rate,
+                  unsigned& channels) {
     const unsigned char* format = nullptr;
     std::size_t at = RIFF_HEADER;
     while (size - at >= CHUNK_HEADER) {
@@ -44,8 +52,8 @@ double wavSeconds(const unsigned char* bytes, std::size_t size) {
             }
             format = chunk + CHUNK_HEADER;
         } else if (format != nullptr && std::memcmp(chunk, "data", 4) == 0) {
-            const unsigned channels = littleEndian(format + 2, 2);
-            const unsigned rate = littleEndian(format + 4, 4);
+            channels = littleEndian(format + 2, 2);
+            rate = littleEndian(format + 4, 4);
             const unsigned bits = littleEndian(format + 14, 2);
             if (channels == 0 || rate == 0) {
                 return -1;
@@ -64,10 +72,30 @@ double wavSeconds(const unsigned char* bytes, std::size_t size) {
     return -1;
 }
 
-// Seconds of one MPEG audio frame whose header starts at bytes, or 0 where none does.
-double frameSeconds(const unsigned char* bytes) {
+// Bit rates in kbit/s by the header's bit rate index (0 is a free rate, 15 reserved).
+constexpr unsigned MPEG1_BIT_RATES[3][15] = {
+    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // layer I
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},    // layer II
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},     // layer III
+};
+constexpr unsigned MPEG2_BIT_RATES[2][15] = {
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}, // layer I
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},      // layers II and III
+};
+// One MPEG audio frame as its header tells it.
+struct MpegFrame {
+    double seconds = 0;     // 0 where no frame header starts here
+    std::size_t length = 0; // bytes, header included; 0 for a free bit rate
+    unsigned layerBits = 0; // 3 layer I, 2 layer II, 1 layer III
+    unsigned rate = 0;      // samples a second
+    unsigned channels = 0;
+};
+
+// The frame whose header starts at bytes (MP3_HEADER of them).
+MpegFrame mpegFrame(const unsigned char* bytes) {
+    MpegFrame frame;
     if (bytes[0] != 0xff || (bytes[1] & 0xe0) != 0xe0) {
-        return 0;
+        return frame;
     }
     const unsigned version = (bytes[1] >> 3) & 3;
     const unsigned layer = (bytes[1] >> 1) & 3;
@@ -75,7 +103,7 @@ double frameSeconds(const unsigned char* bytes) {
     const unsigned rateIndex = (bytes[2] >> 2) & 3;
     // Reserved values; a free bit rate (index 0) is a frame like any other.
     if (version == 1 || layer == 0 || bitrate == 15 || rateIndex == 3) {
-        return 0;
+        return frame;
     }
     const unsigned rate = MPEG1_RATES[rateIndex] >> (version == MPEG_1   ? 0
                                                      : version == MPEG_2 ? 1
@@ -83,34 +111,122 @@ double frameSeconds(const unsigned char* bytes) {
     const unsigned samples = layer == LAYER_1                        ? 384
                              : layer == LAYER_2 || version == MPEG_1 ? 1152
                                                                      : 576;
-    return static_cast<double>(samples) / rate;
+    const unsigned kbits = version == MPEG_1 ? MPEG1_BIT_RATES[3 - layer][bitrate]
+                                             : MPEG2_BIT_RATES[layer == LAYER_1 ? 0 : 1][bitrate];
+    const unsigned padding = (bytes[2] >> 1) & 1;
+    frame.seconds = static_cast<double>(samples) / rate;
+    // A frame holds samples / 8 bytes a bit a second of its rate; layer I counts in 4-byte slots.
+    frame.length = kbits == 0         ? 0
+                   : layer == LAYER_1 ? (12000u * kbits / rate + padding) * 4
+                                      : samples / 8 * 1000u * kbits / rate + padding;
+    frame.layerBits = layer;
+    frame.rate = rate;
+    frame.channels = (bytes[3] >> 6) == 3 ? 1 : 2;
+    return frame;
 }
 
-bool looksLikeMp3(const unsigned char* bytes, std::size_t size) {
-    return (size >= ID3_HEADER && std::memcmp(bytes, "ID3", 3) == 0) ||
-           (size >= MP3_HEADER && frameSeconds(bytes) > 0);
+double frameSeconds(const unsigned char* bytes) {
+    return mpegFrame(bytes).seconds;
 }
 
-// Every position that holds a frame header counts, also those inside a tag or a frame: a
-// decoder reads each frame it plays from a header of its own, so it can play no more.
-double mp3Seconds(const unsigned char* bytes, std::size_t size) {
+// Where an MP3's frames start: after an ID3v2 tag, whose size is four 7-bit bytes, and the
+// footer its flags may announce. `size` (no frames) where the tag is damaged or fills the file.
+std::size_t afterId3Tag(const unsigned char* bytes, std::size_t size) {
+    if (size < ID3_HEADER || std::memcmp(bytes, "ID3", 3) != 0) {
+        return 0;
+    }
+    if (((bytes[6] | bytes[7] | bytes[8] | bytes[9]) & 0x80) != 0) {
+        return size;
+    }
+    std::size_t at = ID3_HEADER + (std::size_t{bytes[6]} << 21 | std::size_t{bytes[7]} << 14 |
+                                   std::size_t{bytes[8]} << 7 | std::size_t{bytes[9]});
+    if ((bytes[5] & 0x10) != 0) {
+        at += ID3_HEADER;
+    }
+    return at < size ? at : size;
+}
+
+// Walks the frames from `first`: each header found counts its frame and leads to the next
+// one; where there is none, or its length is not in the header (a free bit rate), the walk
+// goes on a byte further. `end` becomes the end of the last frame wholly in the bytes.
+double mp3Seconds(const unsigned char* bytes, std::size_t size, std::size_t first,
+                  std::size_t& end) {
     double seconds = 0;
-    for (std::size_t at = 0; at + MP3_HEADER <= size; ++at) {
-        seconds += frameSeconds(bytes + at);
+    end = first;
+    std::size_t at = first;
+    while (size - at >= MP3_HEADER) {
+        const MpegFrame frame = mpegFrame(bytes + at);
+        seconds += frame.seconds;
+        if (frame.seconds > 0 && frame.length != 0 && frame.length <= size - at) {
+            at += frame.length;
+            end = std::max(end, at);
+        } else {
+            if (frame.seconds > 0 && frame.length == 0) {
+                end = size; // a free rate's frame runs to the next header, or to the end
+            }
+            ++at;
+        }
     }
     return seconds;
 }
+
+// Whether a tag of END_TAGS shows in the last END_TAG_REACH bytes of [first, end).
+bool endTagWithin(const unsigned char* bytes, std::size_t first, std::size_t end) {
+    const std::size_t from = end - first > END_TAG_REACH ? end - END_TAG_REACH : first;
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    for (std::size_t at = from; at < end; ++at) {
+        for (const char* tag : END_TAGS) {
+            const std::size_t length = std::strlen(tag);
+            if (text[at] == tag[0] && end - at >= length &&
+                std::memcmp(text + at, tag, length) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 } // namespace
 
-double longestPlay(const unsigned char* bytes, std::size_t size) {
+SoundCheck checkSound(const unsigned char* bytes, std::size_t size) {
+    SoundCheck check;
     if (size >= RIFF_HEADER && std::memcmp(bytes, "RIFF", 4) == 0 &&
         std::memcmp(bytes + 8, "WAVE", 4) == 0) {
-        return wavSeconds(bytes, size);
+        unsigned rate = 0;
+        unsigned channels = 0;
+        const double seconds = wavSeconds(bytes, size, rate, channels);
+        if (seconds >= 0) {
+            check.kind = SoundKind::Wav;
+            check.end = size;
+            check.seconds = seconds;
+            check.rate = rate;
+            check.channels = channels;
+        }
+        return check;
     }
-    if (looksLikeMp3(bytes, size)) {
-        return mp3Seconds(bytes, size);
+    const std::size_t first = afterId3Tag(bytes, size);
+    if (size - first < MP3_HEADER) {
+        return check;
     }
-    return -1;
+    const MpegFrame lead = mpegFrame(bytes + first);
+    if (lead.seconds <= 0 || lead.layerBits != LAYER_3) {
+        return check;
+    }
+    std::size_t end = first;
+    const double seconds = mp3Seconds(bytes, size, first, end);
+    if (endTagWithin(bytes, first, end)) {
+        return check;
+    }
+    check.kind = SoundKind::Mp3;
+    check.first = first;
+    check.end = end;
+    check.seconds = seconds;
+    check.rate = lead.rate;
+    check.channels = lead.channels;
+    return check;
+}
+
+double longestPlay(const unsigned char* bytes, std::size_t size) {
+    return checkSound(bytes, size).seconds;
 }
 
 namespace {
@@ -130,16 +246,7 @@ std::uint32_t bigEndian32(const unsigned char* bytes) {
 
 bool readMp3Gapless(const unsigned char* bytes, std::size_t size, Mp3Gapless& gapless) {
     gapless = Mp3Gapless();
-    std::size_t at = 0;
-    if (size >= ID3_HEADER && std::memcmp(bytes, "ID3", 3) == 0) {
-        // The tag's size is four 7-bit bytes; a footer adds ten more.
-        at = ID3_HEADER + (std::size_t{bytes[6] & 0x7fu} << 21 |
-                           std::size_t{bytes[7] & 0x7fu} << 14 |
-                           std::size_t{bytes[8] & 0x7fu} << 7 | std::size_t{bytes[9] & 0x7fu});
-        if ((bytes[5] & 0x10) != 0) {
-            at += ID3_HEADER;
-        }
-    }
+    const std::size_t at = afterId3Tag(bytes, size);
     if (at + MP3_HEADER > size || frameSeconds(bytes + at) <= 0 ||
         ((bytes[at + 1] >> 1) & 3) != 1) {
         return false; // no Layer III frame where the sound starts

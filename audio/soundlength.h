@@ -3,11 +3,33 @@
 
 #include <cstddef>
 
+// The two kinds of sound the game loads: WAV (RIFF/WAVE) and MPEG Layer III.
+enum class SoundKind { None, Wav, Mp3 };
+
+// What the headers of a sound file say before any decoding.
+struct SoundCheck {
+    SoundKind kind = SoundKind::None;
+    // The bytes to hand the decoder, [first, end): a WAV whole; for an MP3 its frames, after
+    // the ID3v2 tag (and its footer) and up to the end of the last whole frame.
+    std::size_t first = 0;
+    std::size_t end = 0;
+    double seconds = -1;   // the most the decoder can give, as longestPlay says
+    unsigned rate = 0;     // samples a second: a WAV's format, an MP3's first frame
+    unsigned channels = 0; // 1 or 2 for an MP3
+};
+
+// Checks the sound in bytes[0, size). A WAV must have a format chunk before its data chunk;
+// an MP3 must start, after any ID3v2 tag, with a Layer III frame header (the one kind of MPEG
+// audio SDL_mixer decodes as MP3), and its last frames must hold nothing SDL_mixer would take
+// for a tag at the end (APE, Lyrics3, MusicMatch). Anything else, and a WAV whose format says
+// no channels or no rate, is SoundKind::None.
+SoundCheck checkSound(const unsigned char* bytes, std::size_t size);
+
 // The most seconds of sound that decoding bytes[0, size) can give: for a WAV, what its format
-// and data chunks claim (however little of the data is really there); for an MP3 (an ID3 tag
-// or a frame header first), the length of a frame for every frame header found anywhere in the
-// bytes, which no decoder, skipping what it cannot read, can exceed. -1 for anything else,
-// and for a WAV whose format says no channels or no rate.
+// and data chunks claim (however little of the data is really there); for an MP3, the length
+// of every frame met walking from frame header to frame header (stepping a byte at a time over
+// what is no frame). A decoder resyncing inside a frame can find more, so what it gives is cut
+// to this length. -1 for anything checkSound refuses.
 double longestPlay(const unsigned char* bytes, std::size_t size);
 
 // What an MP3's LAME tag (in the Xing or Info frame that leads the file) records for playing it

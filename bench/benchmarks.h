@@ -27,4 +27,8 @@ int startupBenchmark(int rounds, const char* game, const char* minimal, const ch
 int entryBenchmark(int rounds);
 int entryOnce();
 
+// soundcheck: the check of the tune before decoding, against a scan of every byte
+// (bench/soundcheck.cpp).
+int soundCheckBenchmark(int rounds);
+
 } // namespace bench

@@ -19,7 +19,7 @@ tick=$(getconf CLK_TCK)
 source "$root/tools/xvfb.bash"
 start_xvfb 1024x768x24
 game_pid=""
-trap '[ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null; kill "$XVFB_PID" 2>/dev/null || true' EXIT
+trap 'kill_child "$game_pid" KILL; kill_child "$XVFB_PID"' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
 # Processor ticks the process has used so far (utime + stime, fields 14 and 15 of stat; the

@@ -22,6 +22,7 @@ int usage() {
         "       fumora_bench startup [--rounds N] [--game BIN] [--minimal BIN] "
         "[--fair BIN] [--shim SO]\n"
         "       fumora_bench entry [--rounds N]\n"
+        "       fumora_bench soundcheck [--rounds N]\n"
         "Run from the repository root, so ./img and ./sounds are found.\n");
     return 2;
 }
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
                                   argText(argc, argv, "--shim", FUMORA_FIRST_SWAP_SHIM));
     } else if (mode == "entry") {
         result = entryBenchmark(argInt(argc, argv, "--rounds", 15));
+    } else if (mode == "soundcheck") {
+        result = soundCheckBenchmark(argInt(argc, argv, "--rounds", 20));
     } else if (mode == "entry-once") {
         result = entryOnce();
     } else {

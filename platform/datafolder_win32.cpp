@@ -29,9 +29,27 @@ std::string dataFolderBeside(const std::string& exePath) {
     return fs::u8path(exePath).parent_path().u8string();
 }
 
-std::string distrustOf(const std::string& folder) {
+OpenedFolder openDataFolder(const std::string& folder) {
     // The executable's own folder: whoever can change the pictures there can change the program.
+    OpenedFolder opened;
     std::error_code error;
-    const bool found = fs::is_directory(fs::u8path(folder), error);
-    return found ? std::string() : folder + " cannot be found";
+    const fs::path real = fs::canonical(fs::u8path(folder), error);
+    if (error || !fs::is_directory(real, error)) {
+        opened.fault = folder + " cannot be found";
+        return opened;
+    }
+    opened.path = real.u8string();
+    return opened;
+}
+
+bool enterOpenedFolder(OpenedFolder& folder) {
+    std::error_code error;
+    fs::current_path(fs::u8path(folder.path), error);
+    return !error;
+}
+
+void closeOpenedFolder(OpenedFolder&) {}
+
+std::string distrustOf(const std::string& folder) {
+    return openDataFolder(folder).fault;
 }

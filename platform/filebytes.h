@@ -8,3 +8,9 @@
 // bytes. False, with bytes empty, for a missing or unreadable file, a larger one, and anything
 // that is not a regular file: a FIFO or a device is never read, and never blocks the open.
 bool readWholeFile(const char* path, std::size_t largest, std::vector<unsigned char>& bytes);
+
+// From now on, readWholeFile reads only files that belong to root or to this user and that no
+// one else may write to, judged as opened: the rule of the installed data folder, which the
+// game sets when it enters one. On Windows, where that folder is the executable's own, nothing
+// changes.
+void readOnlyTrustedFiles();

@@ -16,6 +16,14 @@ struct Descriptor {
         }
     }
 };
+
+bool onlyTrusted = false;
+
+// Whether a file of this status passes readOnlyTrustedFiles' rule.
+bool trusted(const struct stat& status) {
+    return (status.st_uid == 0 || status.st_uid == geteuid()) &&
+           (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
 } // namespace
 
 bool readWholeFile(const char* path, std::size_t largest, std::vector<unsigned char>& bytes) {
@@ -26,7 +34,8 @@ bool readWholeFile(const char* path, std::size_t largest, std::vector<unsigned c
     const Descriptor file{open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct stat status;
     if (file.fd < 0 || fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > largest) {
+        status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > largest ||
+        (onlyTrusted && !trusted(status))) {
         return false;
     }
     // One byte more than fstat counted is room for, so a file that grew since is refused.
@@ -48,4 +57,8 @@ bool readWholeFile(const char* path, std::size_t largest, std::vector<unsigned c
     }
     bytes.resize(got);
     return true;
+}
+
+void readOnlyTrustedFiles() {
+    onlyTrusted = true;
 }

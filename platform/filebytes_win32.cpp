@@ -68,3 +68,5 @@ bool readWholeFile(const char* path, std::size_t largest, std::vector<unsigned c
     bytes.resize(got);
     return true;
 }
+
+void readOnlyTrustedFiles() {}

@@ -5,33 +5,67 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 Window gameWindow = None;
 std::string displayName;
-XErrorHandler previousErrorHandler = nullptr;
 XIOErrorHandler previousIoErrorHandler = nullptr;
 bool windowGone = false;
 bool ending = false;
 
-// Requests on a destroyed window fail asynchronously, with BadWindow or BadDrawable, or with an
-// error of an extension that drew into it (GLX, MIT-SHM). The first ends the main loop, after
-// which freeglut closes down and exits as on a closed window; the rest, from that closing down
-// among others, are expected and dropped.
-int onXError(Display* display, XErrorEvent* error) {
-    const bool aboutTheWindow =
-        error->resourceid == gameWindow &&
-        (error->error_code == BadWindow || error->error_code == BadDrawable ||
-         error->error_code >= FirstExtensionError);
-    if (!aboutTheWindow) {
-        return previousErrorHandler(display, error);
+// Set while windowExists asks the window system; an error then is its answer.
+bool probing = false;
+bool probeRefused = false;
+
+// Whether the game's window is still there, asked over a connection of its own: no request may
+// go over the one whose error is being handled. Where no connection opens, it is taken as there.
+bool windowExists() {
+    Display* probe = XOpenDisplay(displayName.c_str());
+    if (probe == nullptr) {
+        return true;
     }
-    if (!windowGone) {
+    probing = true;
+    probeRefused = false;
+    XWindowAttributes attributes;
+    const Status found = XGetWindowAttributes(probe, gameWindow, &attributes);
+    XSync(probe, False);
+    probing = false;
+    XCloseDisplay(probe);
+    return found != 0 && !probeRefused;
+}
+
+// Requests on a destroyed window fail asynchronously: with BadWindow or BadDrawable naming it,
+// or with an error of an extension that drew into it (GLX, MIT-SHM), after which the window
+// system is asked whether the window is gone. The first ends the main loop, after which
+// freeglut closes down and exits as on a closed window; every error after it (from that
+// closing down among others) is expected and dropped. Any other error is the game's own
+// mistake, not the window's end: it is reported on stderr and play goes on, where Xlib would
+// end the game.
+int onXError(Display* display, XErrorEvent* error) {
+    if (probing) {
+        probeRefused = true;
+        return 0;
+    }
+    const bool aboutTheWindow = error->resourceid == gameWindow;
+    const bool windowDestroyed =
+        aboutTheWindow && !windowGone &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable ||
+         (error->error_code >= FirstExtensionError && !windowExists()));
+    if (windowDestroyed) {
         windowGone = true;
         glutLeaveMainLoop();
     }
+    if (windowGone) {
+        return 0;
+    }
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "fumora: X error %s (request %u.%u on 0x%lx); playing on\n", text,
+                 static_cast<unsigned>(error->request_code),
+                 static_cast<unsigned>(error->minor_code), error->resourceid);
     return 0;
 }
 
@@ -60,6 +94,6 @@ void guardWindow() {
     }
     gameWindow = glXGetCurrentDrawable();
     displayName = DisplayString(display);
-    previousErrorHandler = XSetErrorHandler(onXError);
+    XSetErrorHandler(onXError);
     previousIoErrorHandler = XSetIOErrorHandler(onIoError);
 }

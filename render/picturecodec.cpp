@@ -4,11 +4,14 @@
 #include <GL/gl.h>
 
 // jpeglib.h needs size_t and FILE declared before it.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <limits>
 #include <png.h>
 #include <vector>
@@ -17,6 +20,16 @@ namespace {
 constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // A JPEG starts with its start-of-image marker.
 constexpr unsigned char JPEG_START[] = {0xff, 0xd8};
+
+// A PNG chunk's length, type and checksum around its data.
+constexpr std::size_t PNG_CHUNK_FRAME = 12; // bytes
+// libpng and DevIL keep every ancillary chunk they read (text, profiles), inflating the
+// compressed ones up to 8 MB each: together they stay small, and compressed ones few.
+constexpr std::uint64_t MOST_ANCILLARY_BYTES = std::uint64_t{1} << 20;
+constexpr int MOST_COMPRESSED_CHUNKS = 4;
+// Each scan of a progressive JPEG is decoded over the whole picture, and a repeated one is only
+// a warning; standard progressive pictures have about ten.
+constexpr int MOST_JPEG_SCANS = 100;
 
 bool startsWith(const unsigned char* bytes, std::size_t size, const unsigned char* prefix,
                 std::size_t prefixSize) {
@@ -77,7 +90,48 @@ bool readPngInfo(png_structp png, png_infop info, PictureLayout& layout) {
     return true;
 }
 
+std::uint32_t bigEndian32(const unsigned char* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+           std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Walks a PNG's chunks from the signature to the end chunk: each must end within the bytes
+// (DevIL takes seconds to refuse an image chunk claiming a gigabyte beyond them), and the
+// ancillary ones stay within MOST_ANCILLARY_BYTES and MOST_COMPRESSED_CHUNKS.
+bool pngChunksFit(const unsigned char* bytes, std::size_t size) {
+    std::uint64_t ancillary = 0;
+    int compressed = 0;
+    std::size_t at = sizeof PNG_SIGNATURE;
+    while (size - at >= PNG_CHUNK_FRAME) {
+        const std::uint32_t length = bigEndian32(bytes + at);
+        const unsigned char* type = bytes + at + 4;
+        if (length > size - at - PNG_CHUNK_FRAME) {
+            return false;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            return true;
+        }
+        // The case of a type's first letter tells an ancillary chunk from a critical one.
+        if ((type[0] & 0x20) != 0) {
+            ancillary += length;
+            if (std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0 ||
+                std::memcmp(type, "iCCP", 4) == 0) {
+                ++compressed;
+            }
+            if (ancillary > MOST_ANCILLARY_BYTES || compressed > MOST_COMPRESSED_CHUNKS) {
+                return false;
+            }
+        }
+        at += PNG_CHUNK_FRAME + length;
+    }
+    // Bytes left that cannot hold a chunk are one cut short.
+    return at == size;
+}
+
 bool readPngLayout(const unsigned char* bytes, std::size_t size, PictureLayout& layout) {
+    if (!pngChunksFit(bytes, size)) {
+        return false;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
     if (png == nullptr) {
         return false;
@@ -209,6 +263,7 @@ bool decodePng(const unsigned char* bytes, std::size_t size, DecodedPicture& pic
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf back;
+    bool cutShort = false; // libjpeg warned that the data ended early
 };
 
 void jpegFailed(j_common_ptr jpeg) {
@@ -217,11 +272,54 @@ void jpegFailed(j_common_ptr jpeg) {
 // The warnings of a damaged file ("extraneous bytes before marker") say nothing to a player.
 void jpegSaid(j_common_ptr) {}
 
+// A warning (level -1) is counted and, where it says the data ended early, noted.
+void jpegNoted(j_common_ptr jpeg, int level) {
+    if (level < 0) {
+        ++jpeg->err->num_warnings;
+        if (jpeg->err->msg_code == JWRN_JPEG_EOF) {
+            reinterpret_cast<JpegErrors*>(jpeg->err)->cutShort = true;
+        }
+    }
+}
+
 // Errors back to the setjmp, warnings kept quiet (counted in num_warnings).
 void reportJpegErrors(jpeg_decompress_struct& jpeg, JpegErrors& errors) {
     jpeg.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jpegFailed;
     errors.manager.output_message = jpegSaid;
+    errors.manager.emit_message = jpegNoted;
+}
+
+// The scans of a JPEG, counted by their markers. Segments are stepped over by their lengths,
+// anything else (entropy-coded data, junk) byte by byte up to the next marker, as libjpeg does.
+int jpegScans(const unsigned char* bytes, std::size_t size) {
+    constexpr unsigned char END = 0xd9, SCAN = 0xda, FIRST_RESTART = 0xd0, LAST_RESTART = 0xd7;
+    constexpr unsigned char STUFFED = 0x00, TEMPORARY = 0x01, FILL = 0xff;
+    int scans = 0;
+    std::size_t at = sizeof JPEG_START;
+    while (size - at >= 2) {
+        const unsigned char marker = bytes[at + 1];
+        if (bytes[at] != 0xff || marker == FILL) {
+            ++at;
+            continue;
+        }
+        at += 2;
+        if (marker == END) {
+            break;
+        }
+        // Markers without a segment after them.
+        if (marker == STUFFED || marker == TEMPORARY ||
+            (marker >= FIRST_RESTART && marker <= LAST_RESTART)) {
+            continue;
+        }
+        if (size - at < 2) {
+            break;
+        }
+        scans += marker == SCAN ? 1 : 0;
+        at += std::max<std::size_t>(std::size_t{bytes[at]} << 8 | bytes[at + 1], 2);
+        at = std::min(at, size);
+    }
+    return scans;
 }
 
 // Everything that can fail runs after the setjmp, which an error returns to; the caller then
@@ -235,6 +333,11 @@ bool readJpegHeader(const unsigned char* bytes, std::size_t size, jpeg_decompres
     jpeg_mem_src(&jpeg, bytes, static_cast<unsigned long>(size));
     // Only a picture counts: a stream of nothing but tables is refused.
     if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) {
+        return false;
+    }
+    // Grey and alpha, and the four inks, have no layout that both decoders give alike.
+    if (jpeg.num_components == 2 || jpeg.jpeg_color_space == JCS_CMYK ||
+        jpeg.jpeg_color_space == JCS_YCCK) {
         return false;
     }
     jpeg_calc_output_dimensions(&jpeg);
@@ -284,9 +387,10 @@ bool decodeJpeg(const unsigned char* bytes, std::size_t size, DecodedPicture& pi
         const std::size_t rowBytes = std::size_t{jpeg.output_width} * channels;
         // Only grey and colour: DevIL has no layout of its own for a JPEG's four inks.
         if ((channels == 1 || channels == 3) && fitPixels(jpeg.output_height, rowBytes, picture)) {
-            // A warning (data cut short, filled in with grey) refuses the picture, as DevIL does.
-            decoded = readJpegRows(jpeg, errors, picture.pixels.get(), rowBytes) &&
-                      errors.manager.num_warnings == 0;
+            // Data cut short (filled in with grey) refuses the picture, as DevIL does; other
+            // warnings, such as junk between segments, are passed over, as DevIL passes them.
+            decoded =
+                readJpegRows(jpeg, errors, picture.pixels.get(), rowBytes) && !errors.cutShort;
             picture.width = jpeg.output_width;
             picture.height = jpeg.output_height;
             picture.format = glFormatFor(channels);
@@ -301,6 +405,9 @@ bool decodeJpeg(const unsigned char* bytes, std::size_t size, DecodedPicture& pi
 }
 
 bool readJpegLayout(const unsigned char* bytes, std::size_t size, PictureLayout& layout) {
+    if (jpegScans(bytes, size) > MOST_JPEG_SCANS) {
+        return false;
+    }
     jpeg_decompress_struct jpeg{};
     JpegErrors errors;
     reportJpegErrors(jpeg, errors);

@@ -58,6 +58,56 @@ std::vector<char> readBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void putLittleEndian(Bytes& bytes, std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    }
+}
+
+// A PCM WAV of `rate` and `bits`, mono, whose data chunk claims `claimed` bytes and holds 512.
+Bytes pcmWav(std::uint32_t rate, unsigned bits, std::uint32_t claimed) {
+    Bytes bytes = {'R', 'I', 'F', 'F'};
+    putLittleEndian(bytes, 36 + claimed, 4);
+    bytes = bytes + Bytes{'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0};
+    putLittleEndian(bytes, rate, 4);
+    putLittleEndian(bytes, rate * bits / 8, 4);
+    putLittleEndian(bytes, bits / 8, 2);
+    putLittleEndian(bytes, bits, 2);
+    bytes = bytes + Bytes{'d', 'a', 't', 'a'};
+    putLittleEndian(bytes, claimed, 4);
+    return bytes + Bytes(512, 0x80);
+}
+
+// MPEG-1 layer III at 128 kbit/s and 44.1 kHz, silent: 26 ms in 417 bytes.
+Bytes mp3Frames(int count) {
+    Bytes frames;
+    for (int i = 0; i < count; ++i) {
+        frames = frames + Bytes{0xff, 0xfb, 0x90, 0x00} + Bytes(413, 0);
+    }
+    return frames;
+}
+
+// An ID3v2.4 tag holding one album frame (Latin-1 text) that claims 40000 bytes and has 40.
+const Bytes LYING_ID3_TAG =
+    Bytes{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 50, 'T', 'A', 'L', 'B', 0, 2, 0x38, 0x40, 0, 0, 0} +
+    Bytes(39, 'a');
+
+// A four-channel tracker module of one pattern and one short looped sample, whose title starts
+// with an MPEG-1 layer II frame header.
+Bytes moduleBehindLayer2() {
+    Bytes module = Bytes{0xff, 0xfd, 0x80, 0x00} + Bytes(16, 0);
+    module = module + Bytes(22, 0) + Bytes{0, 32, 0, 64, 0, 0, 0, 32};
+    for (int i = 1; i < 31; ++i) {
+        module = module + Bytes(22, 0) + Bytes{0, 0, 0, 0, 0, 0, 0, 1};
+    }
+    module = module + Bytes{1, 127} + Bytes(128, 0) + Bytes{'M', '.', 'K', '.'};
+    module = module + Bytes{0x01, 0xac, 0x10, 0x00} + Bytes(1020, 0);
+    for (int i = 0; i < 32; ++i) {
+        module = module + Bytes{64, 192};
+    }
+    return module;
+}
+
 // The library opened on SDL's silent driver, closed after each test.
 class FsoundTest : public testing::Test {
 protected:
@@ -114,6 +164,9 @@ TEST_F(FsoundTest, LoadsWholeFilesAndByteRangesAndRefusesWhatIsNoSound) {
     }
     const std::string longMp3 = writeTempFile(hour);
     const std::string shortMp3 = writeTempFile(Bytes(hour.begin(), hour.begin() + 72 * 100));
+    const std::string id3Mp3 = writeTempFile(LYING_ID3_TAG + mp3Frames(3));
+    const std::string module = writeTempFile(moduleBehindLayer2());
+    const auto wavOf = [](const Bytes& bytes) { return writeTempFile(bytes); };
 
     struct Case {
         const char* label;
@@ -142,6 +195,18 @@ TEST_F(FsoundTest, LoadsWholeFilesAndByteRangesAndRefusesWhatIsNoSound) {
         {"wav of 3 GiB", lyingLong, 0, 0, false},
         {"mp3 of an hour", longMp3, 0, 0, false},
         {"seven seconds of the same frames", shortMp3, 0, 0, true},
+        // SDL_mixer's tag reader copied the album frame's claimed size out of a small buffer.
+        {"mp3 behind an ID3 tag that lies", id3Mp3, 0, 0, true},
+        // Only WAV and layer III MP3 are loaded: SDL_mixer would guess at anything else, and
+        // give what is not layer III to its tracker module decoder.
+        {"tracker module behind a layer II header", module, 0, 0, false},
+        // Rates sound cards play, and what the sound takes once decoded and converted.
+        {"wav at 1 Hz", wavOf(pcmWav(1, 8, 600)), 0, 0, false},
+        {"wav at 7999 Hz", wavOf(pcmWav(7999, 16, 1000)), 0, 0, false},
+        {"wav at 192 kHz", wavOf(pcmWav(192000, 16, 1000)), 0, 0, true},
+        {"wav at 192001 Hz", wavOf(pcmWav(192001, 16, 1000)), 0, 0, false},
+        {"ten minutes of 8-bit wav at 111849 Hz", wavOf(pcmWav(111849, 8, 64u << 20)), 0, 0, false},
+        {"ten minutes of 16-bit wav at 44.1 kHz", wavOf(pcmWav(44100, 16, 52920000)), 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -25,6 +25,23 @@ const Bytes STUFFED_ZERO = {0xff, 0x00};
 const Bytes EMPTY_APP1 = {0xff, 0xe1, 0x00, 0x00};
 const Bytes FILL_BYTES = {0xff, 0xff};
 
+// A text chunk's data: its keyword, then `size` bytes in all.
+Bytes text(std::size_t size) {
+    const Bytes keyword = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    return keyword + Bytes(size - keyword.size(), ' ');
+}
+
+// `count` compressed text chunks of a few bytes each (a zlib stream of one stored block).
+Bytes compressedTexts(int count) {
+    const Bytes chunk = craftedPngChunk("zTXt", text(8) + Bytes{0, 0x78, 0x01, 0x01, 0x01, 0x00,
+                                                                0xfe, 0xff, ' ', 0, 0x21, 0, 0x21});
+    Bytes all;
+    for (int i = 0; i < count; ++i) {
+        all = all + chunk;
+    }
+    return all;
+}
+
 TEST(PictureCodecTest, LayoutIsWhatTheDecoderWouldMake) {
     const struct {
         const char* label;
@@ -37,6 +54,11 @@ TEST(PictureCodecTest, LayoutIsWhatTheDecoderWouldMake) {
         {"png beyond 16 bits", craftedPng(100000, 3), PictureFormat::Png, 100000, 3, 3, 1},
         {"png 16-bit colour and alpha", craftedPng(5, 7, RGBA, 16), PictureFormat::Png, 5, 7, 4, 2},
         {"png 1-bit grey", craftedPng(9, 9, GREY, 1), PictureFormat::Png, 9, 9, 1, 1},
+        {"png with a megabyte of text",
+         craftedPng(9, 9, RGB, 8, false, craftedPngChunk("tEXt", text(1 << 20))),
+         PictureFormat::Png, 9, 9, 3, 1},
+        {"png with four compressed texts", craftedPng(9, 9, RGB, 8, false, compressedTexts(4)),
+         PictureFormat::Png, 9, 9, 3, 1},
         {"png grey with transparency", craftedPng(9, 9, GREY, 8, true), PictureFormat::Png, 9, 9, 2,
          1},
         {"png grey and alpha", craftedPng(9, 9, GREY_ALPHA), PictureFormat::Png, 9, 9, 2, 1},
@@ -89,6 +111,14 @@ TEST(PictureCodecTest, NoLayoutWhereTheHeaderReaderRefuses) {
         {"jpeg frame without a scan", frameOnly},
         {"jpeg with zero height", craftedJpeg(5, 0, 3)},
         {"jpeg beyond the format's largest side", craftedJpeg(65501, 5, 3)},
+        // libpng and DevIL would keep every text, inflated, before the first row.
+        {"png with a megabyte and a byte of text",
+         craftedPng(9, 9, RGB, 8, false, craftedPngChunk("tEXt", text((1 << 20) + 1)))},
+        {"png with five compressed texts", craftedPng(9, 9, RGB, 8, false, compressedTexts(5))},
+        {"png with a chunk running past the end",
+         Bytes(png.begin(), png.end() - 12) + Bytes{0x3b, 0, 0, 0, 'I', 'D', 'A', 'T', 1, 2}},
+        {"png cut inside its image data", Bytes(png.begin(), png.end() - 17)},
+        {"png cut inside its end chunk", Bytes(png.begin(), png.end() - 3)},
         {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 0x10, 0x27, 0xff, 0xff} + Bytes(16, 0)},
         {"bmp", Bytes{'B', 'M'} + Bytes(52, 0)},
         {"text", Bytes(40, 'x')},

@@ -2,9 +2,11 @@
 // libjpeg-turbo (Windows) give the same bytes for every picture of the game and for fixtures of
 // each layout the formats have (palette with and without transparency, greys of 1 and 8 bits,
 // grey and colour with a transparent colour, 16-bit colour, a recorded gamma, interlacing,
-// baseline, progressive and grey JPEGs, rows stored bottom-up or top-down), and refuse the same
-// damaged ones (JPEGs cut short; a PNG cut short is left out, since DevIL refuses it but leaks a
-// block on the way, which the sanitizer build would report).
+// baseline, progressive and grey JPEGs, rows stored bottom-up or top-down), and take the same
+// decision on the damaged and hostile ones of tests/fixtures/img/corpus, where they once did not
+// (JPEGs of two or four components, junk between segments, a hundred scans and more; PNGs with
+// texts, cut short, or with a chunk running past the end). The game hands a decoder only what
+// its header check has passed, and so does this test.
 //
 // Both decoders are built on Linux, where each picture's two decodes are compared byte for
 // byte. tests/fixtures/img/decoded.txt records what DevIL gives (size, layout and a digest of
@@ -60,7 +62,8 @@ std::string record(const std::string& name, bool decoded, const DecodedPicture& 
 // Every PNG and JPEG of the game and of the picture fixtures, by path from the source tree.
 std::vector<std::string> pictures() {
     std::vector<std::string> names;
-    for (const char* folder : {"img", "tests/fixtures/img", "tests/fixtures/img/codec"}) {
+    for (const char* folder :
+         {"img", "tests/fixtures/img", "tests/fixtures/img/codec", "tests/fixtures/img/corpus"}) {
         for (const auto& entry : fs::directory_iterator(fs::path(FUMORA_SOURCE_DIR) / folder)) {
             const std::string extension = entry.path().extension().string();
             if (extension == ".png" || extension == ".jpg") {
@@ -98,7 +101,7 @@ TEST(PictureDecoderTest, BothDecodersGiveDevilsBytesForEveryPicture) {
             readable && decodePicture(bytes.data(), bytes.size(), layout.format, ours);
         DecodedPicture libraries;
         const bool librariesDecoded =
-            decodePictureWithLibraries(bytes.data(), bytes.size(), libraries);
+            readable && decodePictureWithLibraries(bytes.data(), bytes.size(), libraries);
         const std::string line = record(name, decoded, ours);
         listing += line + "\n";
         EXPECT_EQ(line, record(name, librariesDecoded, libraries)) << "the two decoders differ";

@@ -10,6 +10,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -58,6 +59,32 @@ TEST_F(WindowGuardTest, ADestroyedWindowEndsTheGameAsAClosedOneDoes) {
 TEST_F(WindowGuardTest, AKilledConnectionEndsTheGameAsAClosedWindowDoes) {
     EXPECT_EXIT(playAfter(killClient, true), ::testing::ExitedWithCode(0),
                 "static objects destroyed\n$");
+}
+
+// A request about a window that is not the game's fails; the game says so and plays on, here
+// to the end of a few more turns.
+void playAfterAForeignError() {
+    openTestWindow();
+    guardWindow();
+    glutIdleFunc([] {
+        static int turns = 0;
+        if (turns == 0) {
+            XDestroyWindow(glXGetCurrentDisplay(), glXGetCurrentDrawable() + 12345);
+            XSync(glXGetCurrentDisplay(), False);
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        glutSwapBuffers();
+        if (++turns == 10) {
+            std::fputs("played on\n", stderr);
+            std::exit(0);
+        }
+    });
+    glutMainLoop();
+}
+
+TEST_F(WindowGuardTest, AnErrorAboutAnotherWindowIsReportedAndPlayGoesOn) {
+    EXPECT_EXIT(playAfterAForeignError(), ::testing::ExitedWithCode(0),
+                "^fumora: X error BadWindow[^\n]*playing on\nplayed on\n$");
 }
 
 TEST_F(WindowGuardTest, UnguardedXlibEndsWithAnErrorInstead) {

@@ -13,7 +13,7 @@ out=${2:-$root/docs}
 work=$(mktemp -d)
 source "$root/tools/xvfb.bash"
 XVFB_PID="" WM_PID="" GAME_PID=""
-trap 'for p in $GAME_PID $WM_PID $XVFB_PID; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap 'for p in $GAME_PID $WM_PID $XVFB_PID; do kill_child "$p"; done; rm -rf "$work"' EXIT
 start_xvfb 1280x800x24
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 

@@ -10,7 +10,7 @@ out=${2:-$root/docs/screenshot.png}
 work=$(mktemp -d)
 source "$root/tools/xvfb.bash"
 XVFB_PID=""
-trap '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill_child "$XVFB_PID"; rm -rf "$work"' EXIT
 start_xvfb 1024x768x24
 
 (cd "$root" && exec "$game" >"$work/stdout" 2>/dev/null) &

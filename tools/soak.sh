@@ -18,8 +18,8 @@ work=$(mktemp -d)
 xvfb=""
 game_pid=""
 finish() {
-    [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    [ -z "$game_pid" ] || kill_child "$game_pid"
+    [ -z "$xvfb" ] || kill_child "$xvfb"
     rm -rf "$work"
 }
 trap finish EXIT

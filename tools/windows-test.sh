@@ -28,9 +28,9 @@ export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LIBGL_ALWAYS_SOFTWARE=1
 cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -z "$GAME_PID" ] || kill_child "$GAME_PID"
     [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -z "$XVFB_PID" ] || kill_child "$XVFB_PID"
     rm -rf "$work"
 }
 trap cleanup EXIT

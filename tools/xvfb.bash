@@ -29,6 +29,18 @@ wait_for() {
         sleep 0.05
     done
 }
+# kill_child PID [SIGNAL]: signals PID (TERM unless told) only while it is a child of the shell
+# that calls this. A pid recorded earlier may belong to another program by now: pids wrap in
+# minutes on a busy machine, and a test must never end another test's processes.
+kill_child() {
+    local pid=$1 stat parent
+    [ -n "$pid" ] && stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 0
+    # The parent's pid is the second field after the command name, which is in parentheses.
+    parent=$(awk '{ print $2 }' <<<"${stat##*)}")
+    [ "$parent" = "$BASHPID" ] || return 0
+    kill -s "${2:-TERM}" "$pid" 2>/dev/null || true
+}
+
 # start_xvfb WxHxD: starts Xvfb on a display number it picks itself (so servers started at the
 # same moment never share one), exports DISPLAY and sets XVFB_PID. -noreset keeps the server
 # from resetting, and refusing connections, each time its last client leaves.
@@ -52,7 +64,7 @@ start_xvfb() {
 # script when there is no display, and stops it when the script exits.
 ensure_display() {
     XVFB_PID=""
-    trap '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+    trap 'kill_child "$XVFB_PID"' EXIT
     if [ -z "${DISPLAY:-}" ]; then
         start_xvfb "${1:-1280x1024x24}"
     fi

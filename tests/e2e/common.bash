@@ -21,8 +21,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 KEEP_WORK=0
 
 cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    kill_child "$GAME_PID"
+    kill_child "$XVFB_PID"
     if [ "$KEEP_WORK" = 1 ]; then
         echo "(the test's files, screenshots included, are kept in $WORK)" >&2
     else

@@ -16,6 +16,13 @@
 # DAMAGED_ONLY=REGEX runs the matching cases only (e.g. "shot.png fifo"). DAMAGED_END=1 adds
 # the lose picture, which needs a lost game: about a minute of play per case. The win picture
 # is left out: only a won game shows it, which takes minutes of aimed play.
+# The script runs in a process group of its own (made here when it is not one already), and
+# at its end signals that group: its workers, their games and X servers, and nothing else.
+own_stat=$(cat /proc/$$/stat)
+# The group is the third field after the command name, which is in parentheses.
+if [ "$(awk '{ print $3 }' <<<"${own_stat##*)}")" != $$ ]; then
+    exec setsid bash "$0" "$@"
+fi
 source "$(dirname "$0")/common.bash"
 
 # Each picture and sound, how far the game must be driven for it to be loaded and used, and
@@ -38,6 +45,14 @@ blow2.wav play blow loop
 good.wav play good loop
 hurt.wav play hurt loop"
 DAMAGES="missing empty truncated random folder fifo zero"
+# Hostile files that the checks must stop before a decoder sees them, each tried on one file of
+# its format: JPEGs that the two picture decoders took differently (grey with alpha, CMYK,
+# YCCK) and one of 2,000 scans; PNGs with 40 MB of compressed text, or an image chunk claiming
+# 944 MB past the end; an MP3 behind an ID3 tag whose frame lies about its size (it crashed
+# SDL_mixer's tag reader), a tracker module behind a layer II header (SDL_mixer's module
+# decoder took it), under an MP3's name and a WAV's; a WAV of 1 Hz.
+declare -A HOSTILE=([splash.jpg]="two-components cmyk ycck scans" [bgclouds.png]="texts past-end"
+    [happydays.mp3]="id3 module" [blow2.wav]="id3 module slow")
 
 # How long each stage may take to show the expected lines, in seconds on an idle machine
 # (deadline_seconds stretches them on a loaded one).
@@ -60,6 +75,10 @@ damage() {
     oversized) python3 "$CRAFT" png-oversized "$file" ;;
     junk | stuffed | empty-app1) python3 "$CRAFT" "jpeg-$how" "$file" ;;
     huge | lying) python3 "$CRAFT" "${file##*.}-$how" "$file" ;;
+    two-components | cmyk | ycck | scans) python3 "$CRAFT" "jpeg-$how" "$file" ;;
+    texts | past-end) python3 "$CRAFT" "png-$how" "$file" ;;
+    id3 | module) python3 "$CRAFT" "mp3-$how" "$file" ;;
+    slow) python3 "$CRAFT" wav-slow "$file" ;;
     esac
 }
 
@@ -124,12 +143,11 @@ run_case() {
 
     (cd "$dir" && exec "$GAME_BINARY" >"$dir/stdout" 2>"$dir/stderr") &
     pid=$!
-    echo "$pid" >>"$WORK/pids"
     # The splash's line, loaded or not, comes once the window is made; then it is on screen.
     local ok=1 limit=${STAGE_LIMIT[$stage]} problem="" WAIT_PROBLEM=""
     wait_for_line "splash.jpg" "$dir/stdout" "$limit" "$pid" || ok=0
     if [ $ok = 1 ] && ! window=$(game_window); then
-        kill "$pid" 2>/dev/null
+        kill_child "$pid"
         echo "$WAITED_FOR did not happen"
         return 1
     fi
@@ -173,7 +191,7 @@ run_case() {
     xdotool key Escape
     wait_for "the end after Esc" 60 eval '! kill -0 "$pid" 2>/dev/null' || true
     if kill -0 "$pid" 2>/dev/null; then
-        kill -9 "$pid"
+        kill_child "$pid" KILL
         problem="${problem:-Esc did not end the game}"
     fi
     wait "$pid" || status=$?
@@ -210,7 +228,7 @@ await_end() {
     ENDED=0
     wait_for "the game's end" 60 eval '! kill -0 "$PLAY_PID" 2>/dev/null' || true
     if kill -0 "$PLAY_PID" 2>/dev/null; then
-        kill -9 "$PLAY_PID"
+        kill_child "$PLAY_PID" KILL
         ENDED="still running"
     fi
     wait "$PLAY_PID" || status=$?
@@ -242,7 +260,6 @@ run_setting() {
         python3 "$CRAFT" jpeg-junk "$planted/img/splash.jpg"
         (cd "$dir/empty" && exec "$sticky/games/fumora" >"$dir/stdout" 2>"$dir/stderr") &
         PLAY_PID=$!
-        echo "$PLAY_PID" >>"$WORK/pids"
         game_window >/dev/null || problem="no window"
         wait_for_line "splash.jpg" "$dir/stdout" "${STAGE_LIMIT[start]}" "$PLAY_PID" ||
             problem="${problem:-no splash line}"
@@ -260,7 +277,6 @@ run_setting() {
     windowclose | windowkill)
         (cd "$SOURCE_DIR" && exec "$GAME_BINARY" >"$dir/stdout" 2>"$dir/stderr") &
         PLAY_PID=$!
-        echo "$PLAY_PID" >>"$WORK/pids"
         if ! window=$(game_window); then
             problem="no window"
         elif ! problem=$(start_play "$dir"); then
@@ -273,7 +289,7 @@ run_setting() {
                 problem="${problem:-X error on stderr}"
         fi
         xdotool keyup space
-        kill -9 "$PLAY_PID" 2>/dev/null || true
+        kill_child "$PLAY_PID" KILL
         ;;
     esac
     if [ -n "$problem" ]; then
@@ -296,14 +312,16 @@ cases() {
         *.png) huge=oversized ;;
         *.jpg) huge="junk stuffed empty-app1" ;;
         esac
-        for how in $DAMAGES $huge; do echo "img $file $stage $how"; done
+        for how in $DAMAGES $huge ${HOSTILE[$file]:-}; do echo "img $file $stage $how"; done
     done <<<"$PICTURES"
     while read -r file stage name word; do
         case $file in
         *.wav) huge="huge lying" ;;
         *.mp3) huge=huge ;;
         esac
-        for how in $DAMAGES $huge; do echo "sounds $file $stage $how $name $word"; done
+        for how in $DAMAGES $huge ${HOSTILE[$file]:-}; do
+            echo "sounds $file $stage $how $name $word"
+        done
     done <<<"$SOUNDS"
     for how in planted-data help-full version-full windowclose windowkill; do
         echo "setting $how"
@@ -315,13 +333,11 @@ cases() {
 workers=${DAMAGED_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}
 cases | grep -E -- "${DAMAGED_ONLY:-.}" >"$WORK/cases" || fail "no case matches '${DAMAGED_ONLY:-}'"
 total=$(wc -l <"$WORK/cases")
-: >"$WORK/pids"
-trap 'xargs -r kill <"$WORK/pids" 2>/dev/null || true; cleanup' EXIT
+trap 'trap "" TERM; kill -TERM -- -$$ 2>/dev/null || true; cleanup' EXIT
 
 worker() {
     local index=$1 line n=0 runner
     start_xvfb 1024x768x24 >/dev/null 2>&1 || { echo "FAIL worker $index: no Xvfb"; return; }
-    echo "$XVFB_PID" >>"$WORK/pids"
     wait_for "Xvfb answering" 30 eval 'xdpyinfo >/dev/null 2>&1' ||
         { echo "FAIL worker $index: $WAITED_FOR did not happen"; return; }
     xdotool mousemove 400 300
@@ -337,7 +353,7 @@ worker() {
             echo "FAIL $line: $report"
         fi
     done <"$WORK/cases"
-    kill "$XVFB_PID" 2>/dev/null || true
+    kill_child "$XVFB_PID"
 }
 
 for index in $(seq 0 $((workers - 1))); do

@@ -27,8 +27,8 @@ start_wm() {
     wait_until "window manager" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 }
 stop_wm() {
-    kill "$WM_PID" 2>/dev/null || true
-    wait "$WM_PID" 2>/dev/null || true
+    kill_child "$WM_PID"
+    [ -z "$WM_PID" ] || wait "$WM_PID" 2>/dev/null || true
     WM_PID=""
 }
 trap 'stop_wm; cleanup' EXIT

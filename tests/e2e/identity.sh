@@ -12,7 +12,7 @@ mkdir -p "$WORK/home"
 HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_CACHE_HOME=$WORK/home/.cache \
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
-trap 'kill "$WM_PID" 2>/dev/null || true; cleanup' EXIT
+trap 'kill_child "$WM_PID"; cleanup' EXIT
 await "openbox managing the screen" 30 \
     eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 

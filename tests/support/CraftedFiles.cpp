@@ -86,7 +86,8 @@ Bytes craftedJpeg(unsigned width, unsigned height, int components, const Bytes& 
            jpegSegment(0xda, scan) + Bytes(64, 0) + Bytes{0xff, 0xd9};
 }
 
-Bytes craftedPng(unsigned width, unsigned height, int colourType, int bitDepth, bool transparency) {
+Bytes craftedPng(unsigned width, unsigned height, int colourType, int bitDepth, bool transparency,
+                 const Bytes& beforeImage) {
     Bytes header;
     putBigEndian(header, width, 4);
     putBigEndian(header, height, 4);
@@ -101,8 +102,13 @@ Bytes craftedPng(unsigned width, unsigned height, int colourType, int bitDepth, 
             png + pngChunk("tRNS", colourType == 3 ? Bytes{0} : Bytes(colourType == 0 ? 2 : 6, 0));
     }
     // A zlib stream of one empty stored block: enough for the header reader, which stops here.
-    return png + pngChunk("IDAT", Bytes{0x78, 0x01, 0x01, 0x00, 0x00, 0xff, 0xff, 0, 0, 0, 1}) +
+    return png + beforeImage +
+           pngChunk("IDAT", Bytes{0x78, 0x01, 0x01, 0x00, 0x00, 0xff, 0xff, 0, 0, 0, 1}) +
            pngChunk("IEND", {});
+}
+
+Bytes craftedPngChunk(const char* type, const Bytes& data) {
+    return pngChunk(type, data);
 }
 
 Bytes withByte(Bytes bytes, size_t at, unsigned char value) {

@@ -13,9 +13,13 @@ Bytes operator+(Bytes a, const Bytes& b);
 Bytes craftedJpeg(unsigned width, unsigned height, int components, const Bytes& beforeFrame = {});
 
 // A PNG's signature, header chunk, one image data chunk and end chunk, with true checksums;
-// colourType and bitDepth as in its header, and a transparency chunk when asked for.
+// colourType and bitDepth as in its header, a transparency chunk when asked for, and the
+// chunks beforeImage in front of the image data.
 Bytes craftedPng(unsigned width, unsigned height, int colourType = 2, int bitDepth = 8,
-                 bool transparency = false);
+                 bool transparency = false, const Bytes& beforeImage = {});
+
+// One PNG chunk of the given type and data: its length, the type, the data and its checksum.
+Bytes craftedPngChunk(const char* type, const Bytes& data);
 
 // The same bytes with one changed, e.g. to break a checksum.
 Bytes withByte(Bytes bytes, size_t at, unsigned char value);
