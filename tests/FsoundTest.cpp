@@ -631,12 +631,28 @@ TEST_F(DiskOutputTest, AStoppedLoopStopsReachingTheOutput) {
     EXPECT_EQ(loudestBetween(settled, end), 0);
 }
 
+// The largest step from one sample to the next of the same channel in interleaved stereo.
+int largestStep(const std::vector<int16_t>& v) {
+    int largest = 0;
+    for (size_t i = 2; i < v.size(); ++i) {
+        largest = std::max(largest, std::abs(v[i] - v[i - 2]));
+    }
+    return largest;
+}
+
 // A mute silences the output while the plays run on, so a one-shot muted all through its length
 // is over when the sound comes back; a pause holds the plays, and a play started during it,
-// where they are, and they sound after it.
+// where they are, and they go on from there after it. Neither cuts the sound: both fade at their
+// edges, so no step from sample to sample is larger than the tone's own, and once faded out the
+// silence is exact.
 TEST_F(DiskOutputTest, MuteRunsThePlaysOnSilentlyAndPauseHoldsThem) {
     FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
     ASSERT_NE(sample, nullptr);
+    const int16_t* decoded = nullptr;
+    size_t toneFrames = 0;
+    ASSERT_TRUE(fsoundSamples(sample, decoded, toneFrames));
+    // The tone's own largest step, with room for a fade's slope at its half-scale peak.
+    const int toneStep = largestStep({decoded, decoded + 2 * toneFrames}) * 23 / 20;
     const struct {
         const char* what;
         void (*set)(bool);
@@ -649,33 +665,59 @@ TEST_F(DiskOutputTest, MuteRunsThePlaysOnSilentlyAndPauseHoldsThem) {
     };
     // Longer than the tone, with room for what SDL had mixed before the call.
     constexpr long SPAN = 44100 * 2;
+    // Samples after the call that may still sound: the buffer mixed next, which fades out.
+    constexpr long EDGE = 2 * 2048;
+    // First and last frame with sound, or -1 and -2 for none.
+    auto sounding = [](const std::vector<int16_t>& v) {
+        long first = -1, last = -2;
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (v[i] != 0) {
+                last = static_cast<long>(i / 2);
+                first = first < 0 ? last : first;
+            }
+        }
+        return last - first + 1;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const long before = writtenAfter(0) & ~3L;
-        // No mixing between the play and the call.
-        SDL_LockAudio();
+        long called = before; // bytes written at the call
         if (c.startInside) {
             c.set(true);
         }
         const int handle = FSOUND_PlaySound(FSOUND_FREE, sample);
-        c.set(true);
-        SDL_UnlockAudio();
         ASSERT_GT(handle, 0);
+        if (!c.startInside) {
+            // In the middle of the tone, where a cut would be a step of up to half scale.
+            long written = before;
+            for (int tries = 0; tries < 2000 && loudestBetween(before, written) == 0; ++tries) {
+                written = writtenAfter(1);
+            }
+            c.set(true);
+            called = written;
+        }
         const std::vector<int16_t> held = samplesOnceWritten(outputPath, before, SPAN);
         ASSERT_FALSE(held.empty());
-        EXPECT_TRUE(std::all_of(held.begin(), held.end(), [](int16_t x) { return x == 0; }))
-            << "sound came out";
+        EXPECT_TRUE(std::all_of(held.begin() + (called - before) / 2 + EDGE, held.end(),
+                                [](int16_t x) { return x == 0; }))
+            << "sound came out after the fade";
 
         const long after = before + 2 * SPAN;
         c.set(false);
         const std::vector<int16_t> out = samplesOnceWritten(outputPath, after, SPAN);
         ASSERT_FALSE(out.empty());
+        EXPECT_LE(largestStep(held), toneStep) << "a click going silent";
+        EXPECT_LE(largestStep(out), toneStep) << "a click coming back";
         int loudest = 0;
         for (const int16_t x : out) {
             loudest = std::max(loudest, std::abs(static_cast<int>(x)));
         }
         if (c.soundsAfter) {
-            EXPECT_GT(loudest, AUDIBLE) << "the play did not go on from where it was held";
+            EXPECT_GT(loudest, AUDIBLE) << "the play did not go on after the pause";
+            // What sounded before and after the pause is the whole tone, give or take the
+            // frames a fade rounds to silence: nothing skipped, nothing played twice.
+            EXPECT_NEAR(sounding(held) + sounding(out), static_cast<long>(toneFrames), 32)
+                << "the play did not go on from where it was held";
         } else {
             EXPECT_EQ(loudest, 0) << "the play did not run on while muted";
             EXPECT_FALSE(Mix_Playing(fsoundMixerChannel(handle)));
