@@ -57,7 +57,7 @@ constexpr int MAX_SUM_SAMPLES = 16 * BUFFER_FRAMES * OUTPUT_CHANNELS;
 constexpr int FULL_VOLUME = MIX_MAX_VOLUME;
 // A mute or a pause fades the output out over this long, and back in after: a sound cut off or
 // started at full strength is a click.
-constexpr int FADE_MS = 7;
+constexpr int FADE_MS = 10;
 } // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 """Measures what the game sent to its sound output, recorded by SDL's disk driver.
 
 usage: mixmeter.py RECORDING MUSIC_PCM [--series FILE] [--check]
+       mixmeter.py RECORDING MUSIC_PCM --edges
 
 RECORDING is the disk driver's file: signed 16-bit stereo at 44.1 kHz, native byte order.
 MUSIC_PCM is the music as SDL_mixer decodes it, one loop in the same format (the tests'
@@ -15,6 +16,14 @@ integrated loudness in LUFS) of the music alone, the effects alone and the mix, 
 of the recording where effects play. --series writes the short-term loudness (3 s) of the three
 every 0.5 s, for a plot. --check exits 1 when a sample reaches full scale or the effects are not
 3 to 6 LU over the music.
+
+--edges looks at the edges of the exact silences instead (a mute, a pause), and exits 1 on a
+click at one: a sound cut at full strength steps by a whole sample's size at the edge, and a
+fade barely moves there. Within 1 ms of an edge no step from one sample to the next may be larger
+than the 99th percentile of the music's own steps; within 10 ms, none larger than that or than
+the sound takes by itself in the 50 ms beyond (the blows' breath takes larger steps than the
+tune), with a quarter more for what the sound does differently from one moment to the next. The
+silence before the first sound is left out: the music starts as it starts.
 """
 import argparse
 import math
@@ -113,6 +122,49 @@ def align_music(recording, loop):
     return music, start
 
 
+# A silence at least this long (exact zeros on both channels) has edges to look at.
+SILENCE = int(0.05 * RATE)
+EDGE = int(0.001 * RATE)
+EDGE_WINDOW = int(0.01 * RATE)
+BEYOND = int(0.05 * RATE)
+# Room over the sound's own steps beyond the window for how it varies from moment to moment.
+VARIATION = 1.25
+
+
+def silences(mix):
+    """(start, end) frames of every exact silence of at least SILENCE frames."""
+    quiet = np.concatenate(([False], ~mix.any(axis=1), [False]))
+    changes = np.flatnonzero(quiet[1:] != quiet[:-1])
+    return [(a, b) for a, b in zip(changes[::2], changes[1::2]) if b - a >= SILENCE]
+
+
+def check_edges(mix, loop):
+    """Prints the steps near each edge of a silence; returns how many edges have a click."""
+    music_steps = float(np.percentile(np.abs(np.diff(loop, axis=0)), 99))
+    steps = np.abs(np.diff(mix, axis=0)).max(axis=1)  # steps[i] is from frame i to i + 1
+    # (what, frame, steps nearest the silence first, steps beyond the window)
+    edges = []
+    for start, end in silences(mix):
+        if start == 0:
+            continue  # before the first sound
+        if start > EDGE_WINDOW:
+            edges.append(("into silence", start, steps[start - EDGE_WINDOW:start][::-1],
+                          steps[max(0, start - EDGE_WINDOW - BEYOND):start - EDGE_WINDOW]))
+        if end + EDGE_WINDOW < len(mix):
+            edges.append(("out of silence", end, steps[end - 1:end - 1 + EDGE_WINDOW],
+                          steps[end - 1 + EDGE_WINDOW:end - 1 + EDGE_WINDOW + BEYOND]))
+    print(f"the music's own steps: 99th percentile {music_steps:.0f}")
+    bad = 0
+    for what, at, near, beyond in edges:
+        at_edge, within, own = near[:EDGE].max(), near.max(), beyond.max(initial=0)
+        click = at_edge > music_steps or within > VARIATION * max(music_steps, own)
+        bad += click
+        print(f"{what} at {at / RATE:.3f} s: largest step {at_edge:.0f} within 1 ms, "
+              f"{within:.0f} within 10 ms, {own:.0f} in the 50 ms beyond: "
+              f"{'a click' if click else 'ok'}")
+    return bad
+
+
 def db(x):
     return 20.0 * math.log10(max(x, 1e-9) / FULL_SCALE)
 
@@ -123,10 +175,16 @@ def main():
     parser.add_argument("music")
     parser.add_argument("--series")
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--edges", action="store_true")
     args = parser.parse_args()
 
     mix = read_pcm(args.recording)
     loop = read_pcm(args.music)
+    if args.edges:
+        bad = check_edges(mix, loop)
+        if bad:
+            print(f"mixmeter: {bad} edges of a silence with a click", file=sys.stderr)
+        return 1 if bad else 0
     if len(mix) < RATE:
         print("mixmeter: less than a second recorded", file=sys.stderr)
         return 1

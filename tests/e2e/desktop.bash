@@ -95,6 +95,19 @@ expect_sound() {
     done
 }
 
+# Every edge of a silence in the recording so far is faded, not cut: within 10 ms of it no step
+# from one sample to the next is larger than the music's own steps mostly are
+# (tools/mixmeter.py --edges). The test command names the decoder it builds for the music.
+expect_soft_edges() {
+    local python decoder=${FUMORA_DECODE_SOUND:-$(dirname "$GAME_BINARY")/tests/decode_sound}
+    python=$(command -v /usr/bin/python3 || command -v python3)
+    "$decoder" "$SOURCE_DIR/sounds/happydays.mp3" "$WORK/music.raw" ||
+        fail "cannot decode the music with $decoder"
+    head -c $(($(recorded) / 4 * 4)) "$WORK/audio.raw" >"$WORK/edges.raw"
+    "$python" "$SOURCE_DIR/tools/mixmeter.py" "$WORK/edges.raw" "$WORK/music.raw" --edges ||
+        fail "$1: a mute or a pause cuts the sound with a click"
+}
+
 # The paused picture's panel: a plain, nearly white patch left of the word and the panel's dark
 # blue border beside it, where the game shows sky and clouds. Looked for in an 800 by 600 view
 # whose top-left corner is at (X, Y) of the window.
