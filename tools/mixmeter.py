@@ -13,9 +13,12 @@ the difference is exactly what the effects added.
 
 Prints the full-scale samples, the peaks, and the loudness (ITU-R BS.1770 K-weighted, gated
 integrated loudness in LUFS) of the music alone, the effects alone and the mix, over the part
-of the recording where effects play. --series writes the short-term loudness (3 s) of the three
-every 0.5 s, for a plot. --check exits 1 when a sample reaches full scale or the effects are not
-3 to 6 LU over the music.
+of the recording where effects play, over all of it and in each section of the tune that plays
+for at least 10 s of it (A, B, A' and the bridge, placed by where the music is in its loop),
+and how far the effects are over the music in each octave. --series writes the short-term
+loudness (3 s) of the three every 0.5 s, for a plot. --check exits 1 when a sample reaches full
+scale, when the effects are not 3 to 6 LU over the music overall or in a section, or when they
+are more than 6 dB over it in the 1, 2 or 4 kHz octave, where the tune's lead sings.
 
 --edges looks at the edges of the exact silences instead (a mute, a pause), and exits 1 on a
 click at one: a sound cut at full strength steps by a whole sample's size at the edge, and a
@@ -34,6 +37,13 @@ import numpy as np
 RATE = 44100
 FULL_SCALE = 32767
 EFFECTS_OVER_MUSIC_LU = (3.0, 6.0)
+# The tune's form (assets/sound/synth.py): name, first and last second in the loop.
+SECTIONS = [("A", 0, 32), ("B", 32, 64), ("A'", 64, 96), ("bridge", 96, 112)]
+SECTION_MEASURED = 10 * RATE  # frames of a section the recording needs for a figure
+# Octave bands by their centres; in the checked ones the effects stay within this of the music.
+OCTAVES = [125, 250, 500, 1000, 2000, 4000, 8000]
+CHECKED_OCTAVES = (1000, 2000, 4000)
+EFFECTS_OVER_MUSIC_DB = 6.0
 # The game's output limiter (fsoundLimit in audio/fsound.cpp): unchanged up to the threshold,
 # bent towards the ceiling above it.
 LIMIT_THRESHOLD = 23197
@@ -165,6 +175,24 @@ def check_edges(mix, loop):
     return bad
 
 
+def octave_power(x, centre):
+    """Power of a stretch in the octave around `centre` (both channels)."""
+    spectrum = np.abs(np.fft.rfft(x, axis=0)) ** 2
+    freqs = np.fft.rfftfreq(len(x), 1.0 / RATE)
+    band = (freqs >= centre / math.sqrt(2.0)) & (freqs < centre * math.sqrt(2.0))
+    return spectrum[band].sum()
+
+
+def by_section(power_music, power_effects, positions):
+    """(name, music LUFS, effects LUFS) of each section with enough of it recorded."""
+    out = []
+    for name, first, last in SECTIONS:
+        inside = (positions >= first * RATE) & (positions < last * RATE)
+        if inside.sum() >= SECTION_MEASURED:
+            out.append((name, integrated(power_music[inside]), integrated(power_effects[inside])))
+    return out
+
+
 def db(x):
     return 20.0 * math.log10(max(x, 1e-9) / FULL_SCALE)
 
@@ -218,6 +246,16 @@ def main():
           f"mix {mix_lufs:.1f} (short-term max {short_mix.max():.1f}); "
           f"effects over music {effects_lufs - music_lufs:+.1f} LU")
 
+    positions = (np.arange(span.start, span.stop) - start) % len(loop)
+    sections = by_section(pm, pe, positions)
+    for name, m, e in sections:
+        print(f"  {name}: music {m:.1f} LUFS, effects {e:.1f}, effects over music {e - m:+.1f} LU")
+    octaves = [(c, 10.0 * math.log10(max(octave_power(effects[span], c), 1e-9)
+                                     / max(octave_power(music[span], c), 1e-9)))
+               for c in OCTAVES]
+    print("effects over music by octave: "
+          + ", ".join(f"{c / 1000:g} kHz {d:+.1f} dB" for c, d in octaves))
+
     if args.series:
         series = [block_loudness(p, 3 * RATE, RATE // 2) for p in (pm, pe, px)]
         with open(args.series, "w") as out:
@@ -235,6 +273,14 @@ def main():
         if not low <= effects_lufs - music_lufs <= high:
             problems.append(f"effects {effects_lufs - music_lufs:+.1f} LU over the music, "
                             f"not {low:+.0f} to {high:+.0f}")
+        for name, m, e in sections:
+            if not low <= e - m <= high:
+                problems.append(f"effects {e - m:+.1f} LU over the music in {name}, "
+                                f"not {low:+.0f} to {high:+.0f}")
+        for c, d in octaves:
+            if c in CHECKED_OCTAVES and d > EFFECTS_OVER_MUSIC_DB:
+                problems.append(f"effects {d:+.1f} dB over the music in the {c / 1000:g} kHz "
+                                f"octave, more than {EFFECTS_OVER_MUSIC_DB:+.0f}")
         for p in problems:
             print("mixmeter: " + p, file=sys.stderr)
         return 1 if problems else 0
