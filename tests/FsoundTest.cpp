@@ -631,6 +631,20 @@ TEST_F(DiskOutputTest, AStoppedLoopStopsReachingTheOutput) {
     EXPECT_EQ(loudestBetween(settled, end), 0);
 }
 
+// A pause that ends before the output has had time to fade out holds nothing: a play started in
+// it sounds, as do the plays before it.
+TEST_F(DiskOutputTest, APauseEndedAtOnceHoldsNothing) {
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    const long before = writtenAfter(0) & ~3L;
+    fsoundPause(true);
+    ASSERT_GT(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
+    fsoundPause(false);
+    const std::vector<int16_t> out = samplesOnceWritten(outputPath, before, 44100 * 2);
+    ASSERT_FALSE(out.empty());
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), AUDIBLE) << "the play was held";
+}
+
 // The largest step from one sample to the next of the same channel in interleaved stereo.
 int largestStep(const std::vector<int16_t>& v) {
     int largest = 0;
