@@ -13,9 +13,10 @@ the difference is exactly what the effects added.
 
 Prints the full-scale samples, the peaks, and the loudness (ITU-R BS.1770 K-weighted, gated
 integrated loudness in LUFS) of the music alone, the effects alone and the mix, over the part
-of the recording where effects play, over all of it and in each section of the tune that plays
-for at least 10 s of it (A, B, A' and the bridge, placed by where the music is in its loop),
-and how far the effects are over the music in each octave. --series writes the short-term
+of the recording where effects play, over all of it and in each section of the tune (A, B, A'
+and the bridge, placed by where the music is in its loop): while the section played, where the
+recording holds 10 s of it, or else the whole recording's effects against that section of the
+loop. Then how far the effects are over the music in each octave. --series writes the short-term
 loudness (3 s) of the three every 0.5 s, for a plot. --check exits 1 when a sample reaches full
 scale, when the effects are not 3 to 6 LU over the music overall or in a section, or when they
 are more than 6 dB over it in the 1, 2 or 4 kHz octave, where the tune's lead sings.
@@ -183,13 +184,19 @@ def octave_power(x, centre):
     return spectrum[band].sum()
 
 
-def by_section(power_music, power_effects, positions):
-    """(name, music LUFS, effects LUFS) of each section with enough of it recorded."""
+def by_section(power_music, power_effects, positions, power_loop):
+    """(name, music LUFS, effects LUFS, where) of every section: while it played, when enough of
+    it was recorded, or else the effects of the whole recording against that section of the
+    loop, as if it had played under them."""
     out = []
     for name, first, last in SECTIONS:
         inside = (positions >= first * RATE) & (positions < last * RATE)
         if inside.sum() >= SECTION_MEASURED:
-            out.append((name, integrated(power_music[inside]), integrated(power_effects[inside])))
+            out.append((name, integrated(power_music[inside]), integrated(power_effects[inside]),
+                        "while it played"))
+        else:
+            out.append((name, integrated(power_loop[first * RATE:last * RATE]),
+                        integrated(power_effects), "not reached: the loop's"))
     return out
 
 
@@ -247,9 +254,10 @@ def main():
           f"effects over music {effects_lufs - music_lufs:+.1f} LU")
 
     positions = (np.arange(span.start, span.stop) - start) % len(loop)
-    sections = by_section(pm, pe, positions)
-    for name, m, e in sections:
-        print(f"  {name}: music {m:.1f} LUFS, effects {e:.1f}, effects over music {e - m:+.1f} LU")
+    sections = by_section(pm, pe, positions, weighted_power(loop))
+    for name, m, e, where in sections:
+        print(f"  {name} ({where}): music {m:.1f} LUFS, effects {e:.1f}, "
+              f"effects over music {e - m:+.1f} LU")
     octaves = [(c, 10.0 * math.log10(max(octave_power(effects[span], c), 1e-9)
                                      / max(octave_power(music[span], c), 1e-9)))
                for c in OCTAVES]
@@ -273,7 +281,7 @@ def main():
         if not low <= effects_lufs - music_lufs <= high:
             problems.append(f"effects {effects_lufs - music_lufs:+.1f} LU over the music, "
                             f"not {low:+.0f} to {high:+.0f}")
-        for name, m, e in sections:
+        for name, m, e, _ in sections:
             if not low <= e - m <= high:
                 problems.append(f"effects {e - m:+.1f} LU over the music in {name}, "
                                 f"not {low:+.0f} to {high:+.0f}")
