@@ -2,7 +2,8 @@
 # The pause, as a player meets it under a window manager: P and the Pause key pause and play on
 # during a game, and so does iconifying the window; while paused the scene stands still under the
 # paused picture, the sound output is silent (faded out and back in, without a click, though the
-# blows sound), a held key stays held, and Esc, Ctrl+Q and Alt+F4 still quit. The title pictures do not pause.
+# blows sound), a held key stays held, and Esc, Ctrl+Q and Alt+F4 still quit. The title pictures
+# do not pause.
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/desktop.bash"
 start_x
