@@ -65,9 +65,11 @@ enter_game() {
 # The disk driver writes the sound in real time: its file's length is the run's clock.
 BYTES_PER_SECOND=$((44100 * 4)) # 16-bit stereo
 recorded() { stat -c %s "$WORK/audio.raw" 2>/dev/null || echo 0; }
-# The largest sample size in bytes [FROM, FROM + LENGTH) of the recording.
+# The largest sample size in bytes [FROM, FROM + LENGTH) of the recording. od reads the range
+# itself: a head cutting a pipe short would end the writer before it with SIGPIPE, which pipefail
+# turns into a silent exit of the test.
 peak_in() {
-    tail -c +$(($1 + 1)) "$WORK/audio.raw" | head -c "$2" | od -An -td2 -v |
+    od -An -td2 -v -j "$1" -N "$2" "$WORK/audio.raw" |
         awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
 }
 # Waits until the recording has grown past byte N.
