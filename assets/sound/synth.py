@@ -585,7 +585,7 @@ SECTIONS = [("A", 16, section_a, 0.0), ("B", 16, section_b, -0.3),
             ("A'", 16, section_a2, 0.7), ("bridge", 8, section_bridge, 1.7)]
 
 
-# The music's peak, in dBFS: it puts the tune's loudness 3.4 to 4.3 LU under the blows' layer.
+# The music's peak, in dBFS: it puts the tune's loudness 3.6 to 4.5 LU under the blows' layer.
 MUSIC_PEAK_DBFS = -9.0
 
 
