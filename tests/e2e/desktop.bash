@@ -76,13 +76,21 @@ peak_in() {
 wait_recorded() {
     wait_until "sound written up to byte $1" eval '[ "$(recorded)" -ge '"$1"' ]'
 }
-# Silence from now on, for SECONDS/10 s of sound: what was mixed before is let through first.
+# Silence from now on, for SECONDS/10 s of sound. It begins once the game has heard what silences
+# it (an iconified window's state reaches it later than the window manager's) and what was mixed
+# before has played out, faded: waited for as a tenth of a second of silence written from now on,
+# then the whole stretch after it must be silent.
 SLACK=$((BYTES_PER_SECOND / 10))
 expect_silence() {
-    local from=$(($(recorded) + SLACK)) length=$(($1 * BYTES_PER_SECOND / 10))
-    from=$((from / 4 * 4))
+    local length=$(($1 * BYTES_PER_SECOND / 10)) deadline=$((SECONDS + E2E_DEADLINE)) from peak
+    while :; do
+        from=$(($(recorded) / 4 * 4))
+        wait_recorded $((from + SLACK))
+        [ "$(peak_in "$from" "$SLACK")" -eq 0 ] && break
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "$2: the sound output did not go silent within $E2E_DEADLINE s"
+    done
     wait_recorded $((from + length))
-    local peak
     peak=$(peak_in "$from" "$length")
     [ "$peak" -eq 0 ] || fail "$2: the sound output is not silent (peak sample $peak)"
 }
