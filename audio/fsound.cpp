@@ -64,6 +64,9 @@ constexpr int LIMIT_CEILING = 32766;
 constexpr int MAX_SUM_SAMPLES = 16 * BUFFER_FRAMES * OUTPUT_CHANNELS;
 // SDL_mixer's full volume, of a channel, of a chunk and of everything.
 constexpr int FULL_VOLUME = MIX_MAX_VOLUME;
+// A mute or a pause fades the output out over this long, and back in after: a sound cut off or
+// started at full strength is a click.
+constexpr int FADE_MS = 10;
 } // namespace
 
 namespace {
@@ -95,6 +98,7 @@ namespace {
     X(Mix_MasterVolume)                                                                            \
     X(Mix_Pause)                                                                                   \
     X(Mix_Resume)                                                                                  \
+    X(Mix_Paused)                                                                                  \
     X(Mix_PauseMusic)                                                                              \
     X(Mix_ResumeMusic)
 
@@ -144,6 +148,9 @@ FSOUND_SAMPLE* loadedSamples = nullptr;
 // by the audio thread.
 std::atomic<bool> muted{false};
 bool paused = false;
+// What fsoundPause last asked, for the audio thread: it holds the plays itself, once the output
+// has faded out (see limitMix).
+std::atomic<bool> pauseWanted{false};
 
 // The outputs SDL would try by itself, in its order, as a list for its driver hint, without the
 // ones that play to nowhere (chosen only by name), and ending before one the system says cannot
@@ -229,21 +236,74 @@ void capturePlay(int channel, void* stream, int bytes, void*) {
     sumUsed = std::max(sumUsed, from + count);
 }
 
-// The mixer's post-mix hook: the whole sum through the limiter, into the output.
+// The output's gain at the edges of a mute or a pause, owned by the audio thread: a step from 0
+// (silent) to fadeFrames (full), one a frame, shaped as a raised cosine so that the fade starts
+// and ends without a corner.
+int fadeFrames = 1;
+int fadeStep = 0;
+// Whether the audio thread has paused the plays; fsoundPause(false) resumes them itself.
+bool playsHeld = false;
+
+// Where the fades start: a full output, or a silent one for a library muted before it opened.
+void resetFade() {
+    fadeFrames = std::max(1, openRate * FADE_MS / 1000);
+    fadeStep = muted.load(std::memory_order_relaxed) ? 0 : fadeFrames;
+    playsHeld = false;
+}
+
+double fadeGain(int step) {
+    constexpr double pi = 3.14159265358979323846;
+    return 0.5 - 0.5 * std::cos(pi * step / fadeFrames);
+}
+
+// The mixer's post-mix hook: the whole sum through the limiter, into the output, faded at the
+// edges of a mute and a pause. Muted, the plays go on and only what reaches the output is
+// silence, so they keep their places. Paused, this buffer plays on to its end, fading out over
+// its last frames, and then the plays are held, so that they go on after the pause from exactly
+// where the silence began; the buffer after the resume fades in from its first frame.
 void limitMix(void*, Uint8* stream, int bytes) {
     auto* out = reinterpret_cast<int16_t*>(stream);
-    const int count = std::min(bytes / static_cast<int>(sizeof(int16_t)), MAX_SUM_SAMPLES);
+    const int samples = bytes / static_cast<int>(sizeof(int16_t));
+    const int count = std::min(samples, MAX_SUM_SAMPLES);
     for (int i = 0; i < count; ++i) {
         out[i] = fsoundLimit(static_cast<int32_t>(out[i]) + playSum[i]);
-    }
-    // Muted, the plays go on and only what reaches the output is silence, so they keep their
-    // places.
-    if (muted.load(std::memory_order_relaxed)) {
-        std::memset(stream, 0, static_cast<size_t>(bytes));
     }
     std::fill(playSum, playSum + sumUsed, 0);
     std::fill(sumFilled, sumFilled + MAX_CHANNELS, 0);
     sumUsed = 0;
+
+    const bool pausing = pauseWanted.load(std::memory_order_relaxed);
+    const bool silent = pausing || muted.load(std::memory_order_relaxed);
+    if (playsHeld) {
+        // fsoundPause(false) clears the wish first and then resumes the plays; between the two,
+        // nothing of the plays was mixed into this buffer, and the fade waits for the next.
+        if (pausing || sdl.Mix_Paused(-1) > 0) {
+            std::memset(stream, 0, static_cast<size_t>(bytes));
+            return;
+        }
+        playsHeld = false;
+    }
+    if (silent && fadeStep == 0) {
+        std::memset(stream, 0, static_cast<size_t>(bytes));
+        return;
+    }
+    const int frames = samples / OUTPUT_CHANNELS;
+    const int fadeFrom = pausing ? std::max(0, frames - fadeStep) : 0;
+    for (int f = fadeFrom; f < frames && (silent || fadeStep < fadeFrames); ++f) {
+        fadeStep = std::clamp(fadeStep + (silent ? -1 : 1), 0, fadeFrames);
+        const double gain = fadeGain(fadeStep);
+        for (int c = 0; c < OUTPUT_CHANNELS; ++c) {
+            int16_t& sample = out[f * OUTPUT_CHANNELS + c];
+            sample = static_cast<int16_t>(std::lround(sample * gain));
+        }
+    }
+    // Called on the audio thread, inside the mixer's callback: its lock is held already and
+    // taken again (SDL's locks can be), and the plays stand still from the next buffer on.
+    if (pausing && fadeStep == 0) {
+        sdl.Mix_Pause(-1);
+        sdl.Mix_PauseMusic();
+        playsHeld = true;
+    }
 }
 
 // An MP3 decoded with the encoder's delay and padding left in (SDL_mixer's own decoder, on
@@ -346,6 +406,7 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
     audioOpen = true;
     openRate = mixrate;
     channelCount = sdl.Mix_AllocateChannels(std::clamp(maxsoftwarechannels, 0, MAX_CHANNELS));
+    resetFade();
     sdl.Mix_SetPostMix(limitMix, nullptr);
     return true;
 }
@@ -419,6 +480,7 @@ void FSOUND_Close() {
         sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioOpen = false;
     }
+    pauseWanted.store(false, std::memory_order_relaxed);
     channelCount = 0;
     std::fill(std::begin(playSerials), std::end(playSerials), 0);
 }
@@ -457,10 +519,10 @@ void fsoundPause(bool on) {
         return;
     }
     paused = on;
-    if (on) {
-        sdl.Mix_Pause(-1);
-        sdl.Mix_PauseMusic();
-    } else {
+    pauseWanted.store(on, std::memory_order_relaxed);
+    // The audio thread holds the plays once it has faded the output out. A resume releases them
+    // here, also the ones started during the pause, should the pause end before they were held.
+    if (!on) {
         sdl.Mix_Resume(-1);
         sdl.Mix_ResumeMusic();
     }

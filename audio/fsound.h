@@ -70,11 +70,14 @@ int16_t fsoundLimit(int32_t sum);
 // The layer's own calls beyond the six: a pause and a mute for the whole output.
 
 // Pauses every play where it is, or resumes them all from there; a play started during a pause
-// waits for the resume. Does nothing before FSOUND_Init; FSOUND_Close ends a pause.
+// waits for the resume. The output fades out over 10 ms first, and the plays stop where the fade
+// ends; a resume fades them back in from there. Does nothing before FSOUND_Init; FSOUND_Close
+// ends a pause.
 void fsoundPause(bool on);
 bool fsoundPaused();
 
-// Silences the output, or gives it back. The plays go on silently, so music and effects are where
-// they would be when the sound comes back. Kept across FSOUND_Close and FSOUND_Init.
+// Silences the output, or gives it back, with a 10 ms fade each way and exact silence between.
+// The plays go on silently, so music and effects are where they would be when the sound comes
+// back. Kept across FSOUND_Close and FSOUND_Init.
 void fsoundMute(bool on);
 bool fsoundMuted();

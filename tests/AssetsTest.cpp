@@ -657,10 +657,12 @@ TEST_F(MusicForm, TheRepeatIsARealVariation) {
     EXPECT_LT(cross / std::sqrt(a * a2), 0.5);
 }
 
-// The sections have their own energy: the loudness range (EBU's: 3 s loudness, gated at -70 LUFS
-// and 20 LU under the mean, from its 10th to its 95th percentile) is 4 to 8 LU, and the full A'
-// is louder than A, A louder than B and B than the quiet bridge.
-TEST_F(MusicForm, SectionsDifferInLoudness) {
+// The sections keep their own energy within a narrow band: A' is the fullest, B and the bridge
+// are softer than both A sections, but no section is more than 2 LU from another (so one layer
+// of blows sits 3 to 6 LU over each), and the loudness still moves (EBU's loudness range: 3 s
+// loudness, gated at -70 LUFS and 20 LU under the mean, from its 10th to its 95th percentile) by 1
+// to 4 LU.
+TEST_F(MusicForm, SectionsStayCloseInLoudness) {
     const std::vector<double> power = powerThrough(music, kWeighting());
     std::vector<double> shortTerm = blockLoudness(power, 3 * kRate, kRate / 10);
     double e = 0;
@@ -677,16 +679,18 @@ TEST_F(MusicForm, SectionsDifferInLoudness) {
         return shortTerm[static_cast<size_t>(p / 100 * (shortTerm.size() - 1))];
     };
     const double range = percentile(95) - percentile(10);
-    EXPECT_GE(range, 4.0);
-    EXPECT_LE(range, 8.0);
+    EXPECT_GE(range, 1.0);
+    EXPECT_LE(range, 4.0);
     auto section = [&](size_t from, size_t to) {
         return integratedLoudness(slice(power, from * kBarFrames, to * kBarFrames));
     };
     const double a = section(kA, kB), b = section(kB, kA2), a2 = section(kA2, kBridge),
                  bridge = section(kBridge, kEnd);
-    EXPECT_GT(a2, a + 1);
-    EXPECT_GT(a, b + 1);
-    EXPECT_GT(b, bridge + 1);
+    for (const double other : {a, b, bridge})
+        EXPECT_GT(a2, other) << "A' is not the fullest";
+    for (const double soft : {b, bridge})
+        EXPECT_LT(soft, a) << "B or the bridge is not softer than A";
+    EXPECT_LE(a2 - std::min(b, bridge), 2.0);
 }
 
 // Enough of the tune sits in 1-5 kHz, where the ear is keenest, for it to cut through the blows
@@ -723,13 +727,15 @@ TEST(SoundMix, OverlappingEffectsPeakBelowFullScale) {
     EXPECT_LT(total, 32767);
 }
 
-// The blows' steady layer while Space is held sits 3 to 6 LU over the music (over its A, where
-// a game begins, and over the whole loop): the effects stand out and the tune is still heard.
-TEST(SoundMix, BlowsSitAFewLoudnessUnitsOverTheMusic) {
+// The blows' steady layer while Space is held sits 3 to 6 LU over the music in every section
+// and over the whole loop: the effects stand out and the tune is still heard, the quiet bridge
+// too. In the octaves around 1, 2 and 4 kHz, where the tune's lead sings, the layer is at most
+// 6 dB over the music of any section: the blows' energy is a low rush below them.
+TEST(SoundMix, BlowsSitAFewLoudnessUnitsOverEverySectionOfTheMusic) {
     const std::vector<Sint16> blow = decodeWithMixer("sounds/blow2.wav");
     const std::vector<Sint16> music = decodeWithMixer("sounds/happydays.mp3");
     ASSERT_FALSE(blow.empty());
-    ASSERT_GE(music.size(), 2 * kB * kBarFrames);
+    ASSERT_EQ(music.size(), 2 * kEnd * kBarFrames);
     // Thirty seconds of a blow every 0.34 s.
     std::vector<Sint16> layer(2 * 30 * kRate, 0);
     for (size_t start = 0; start < layer.size(); start += 2 * static_cast<size_t>(0.34 * kRate))
@@ -737,11 +743,37 @@ TEST(SoundMix, BlowsSitAFewLoudnessUnitsOverTheMusic) {
             layer[start + i] = static_cast<Sint16>(layer[start + i] + blow[i]);
     const double blows = integratedLoudness(powerThrough(layer, kWeighting()));
     const std::vector<double> power = powerThrough(music, kWeighting());
-    for (const auto& [what, loudness] :
-         {std::pair{"A", integratedLoudness(slice(power, 0, kB * kBarFrames))},
-          std::pair{"the whole loop", integratedLoudness(power)}}) {
-        EXPECT_GE(blows - loudness, 3.0) << what;
-        EXPECT_LE(blows - loudness, 6.0) << what;
+    // Mean power per frame in an octave: four sections on each side, steep enough that the
+    // blows' strong low octaves do not leak into it.
+    auto octave = [](const std::vector<Sint16>& samples, double centre) {
+        std::vector<Biquad> band(4, highPass(centre / std::sqrt(2.0)));
+        band.resize(8, lowPass(centre * std::sqrt(2.0)));
+        const std::vector<double> p = powerThrough(samples, band);
+        double sum = 0;
+        for (double v : p)
+            sum += v;
+        return sum / static_cast<double>(p.size());
+    };
+    const struct {
+        const char* what;
+        size_t from, to; // bars
+    } sections[] = {{"A", kA, kB},
+                    {"B", kB, kA2},
+                    {"A'", kA2, kBridge},
+                    {"bridge", kBridge, kEnd},
+                    {"the whole loop", kA, kEnd}};
+    for (const auto& c : sections) {
+        SCOPED_TRACE(c.what);
+        const double loudness =
+            integratedLoudness(slice(power, c.from * kBarFrames, c.to * kBarFrames));
+        EXPECT_GE(blows - loudness, 3.0);
+        EXPECT_LE(blows - loudness, 6.0);
+        const std::vector<Sint16> part(
+            music.begin() + static_cast<std::ptrdiff_t>(2 * c.from * kBarFrames),
+            music.begin() + static_cast<std::ptrdiff_t>(2 * c.to * kBarFrames));
+        for (const double centre : {1000.0, 2000.0, 4000.0})
+            EXPECT_LE(10 * std::log10(octave(layer, centre) / octave(part, centre)), 6.0)
+                << "in the octave around " << centre << " Hz";
     }
 }
 

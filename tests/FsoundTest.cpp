@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -696,12 +697,45 @@ TEST_F(DiskOutputTest, AStoppedLoopStopsReachingTheOutput) {
     EXPECT_EQ(loudestBetween(settled, end), 0);
 }
 
-// A mute silences the output while the plays run on, so a one-shot muted all through its length
-// is over when the sound comes back; a pause holds the plays, and a play started during it,
-// where they are, and they sound after it.
-TEST_F(DiskOutputTest, MuteRunsThePlaysOnSilentlyAndPauseHoldsThem) {
+// A pause that ends before the output has had time to fade out holds nothing: a play started in
+// it sounds, as do the plays before it.
+TEST_F(DiskOutputTest, APauseEndedAtOnceHoldsNothing) {
     FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
     ASSERT_NE(sample, nullptr);
+    const long before = writtenAfter(0) & ~3L;
+    fsoundPause(true);
+    ASSERT_GT(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
+    fsoundPause(false);
+    const std::vector<int16_t> out = samplesOnceWritten(outputPath, before, 44100 * 2);
+    ASSERT_FALSE(out.empty());
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), AUDIBLE) << "the play was held";
+}
+
+// The largest step from one sample to the next of the same channel in interleaved stereo.
+int largestStep(const std::vector<int16_t>& v) {
+    int largest = 0;
+    for (size_t i = 2; i < v.size(); ++i) {
+        largest = std::max(largest, std::abs(v[i] - v[i - 2]));
+    }
+    return largest;
+}
+
+// A mute silences the output while the plays run on, so a one-shot muted all through its length
+// is over when the sound comes back; a pause holds the plays, and a play started during it,
+// where they are, and they go on from there after it. Neither cuts the sound: both fade at their
+// edges, so no step from sample to sample is larger than the tone's own, and once faded out the
+// silence is exact.
+TEST_F(DiskOutputTest, MuteRunsThePlaysOnSilentlyAndPauseHoldsThem) {
+    // The longer tone, so that the calls land in its middle on a loaded machine too.
+    FSOUND_SAMPLE* sample =
+        FSOUND_Sample_Load(FSOUND_FREE, TONE_MP3.c_str(), FSOUND_LOOP_OFF, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    const int16_t* decoded = nullptr;
+    size_t toneFrames = 0;
+    ASSERT_TRUE(fsoundSamples(sample, decoded, toneFrames));
+    const std::vector<int16_t> tone(decoded, decoded + 2 * toneFrames);
+    // The tone's own largest step, with room for a fade's slope at its half-scale peak.
+    const int toneStep = largestStep(tone) * 23 / 20;
     const struct {
         const char* what;
         void (*set)(bool);
@@ -714,33 +748,87 @@ TEST_F(DiskOutputTest, MuteRunsThePlaysOnSilentlyAndPauseHoldsThem) {
     };
     // Longer than the tone, with room for what SDL had mixed before the call.
     constexpr long SPAN = 44100 * 2;
+    // Samples after the call that may still sound: the buffer mixed next, which fades out.
+    constexpr long EDGE = 2 * 2048;
+    // The first and the last frame with sound, or -1 and -1 for none.
+    auto soundFrom = [](const std::vector<int16_t>& v) {
+        const auto first = std::find_if(v.begin(), v.end(), [](int16_t x) { return x != 0; });
+        const auto last = std::find_if(v.rbegin(), v.rend(), [](int16_t x) { return x != 0; });
+        return first == v.end()
+                   ? std::pair{-1L, -1L}
+                   : std::pair{(first - v.begin()) / 2,
+                               (static_cast<long>(v.size()) - 1 - (last - v.rbegin())) / 2};
+    };
+    // Where the tone is in the output: the frame of the tone that plays at frame 0 of `v`, found
+    // by matching 64 frames from frame `at` sample for sample; LONG_MIN where they are not in it.
+    auto toneAt = [&](const std::vector<int16_t>& v, long at) {
+        constexpr long RUN = 64;
+        if (at < 0 || 2 * (at + RUN) > static_cast<long>(v.size()))
+            return LONG_MIN;
+        for (long k = 0; k + RUN <= static_cast<long>(toneFrames); ++k)
+            if (std::equal(v.begin() + 2 * at, v.begin() + 2 * (at + RUN), tone.begin() + 2 * k))
+                return k - at;
+        return LONG_MIN;
+    };
+    // Frames of a fade that come out silent, where the gain is too small for the tone to reach
+    // one step of the output.
+    constexpr long ROUNDED = 16;
+    // Frames after the resume by which any fade is over.
+    constexpr long FADED = 44100 / 50;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const long before = writtenAfter(0) & ~3L;
-        // No mixing between the play and the call.
-        SDL_LockAudio();
+        long called = before; // bytes written just after the call
         if (c.startInside) {
             c.set(true);
         }
         const int handle = FSOUND_PlaySound(FSOUND_FREE, sample);
-        c.set(true);
-        SDL_UnlockAudio();
         ASSERT_GT(handle, 0);
+        if (!c.startInside) {
+            // In the middle of the tone, where a cut would be a step of up to half scale.
+            long written = before;
+            for (int tries = 0; tries < 2000 && loudestBetween(before, written) <= AUDIBLE;
+                 ++tries) {
+                written = writtenAfter(1);
+            }
+            c.set(true);
+            called = writtenAfter(0) & ~3L;
+        }
         const std::vector<int16_t> held = samplesOnceWritten(outputPath, before, SPAN);
         ASSERT_FALSE(held.empty());
-        EXPECT_TRUE(std::all_of(held.begin(), held.end(), [](int16_t x) { return x == 0; }))
-            << "sound came out";
+        EXPECT_TRUE(std::all_of(held.begin() + (called - before) / 2 + EDGE, held.end(),
+                                [](int16_t x) { return x == 0; }))
+            << "sound came out after the fade";
 
-        const long after = before + 2 * SPAN;
+        // Still silent up to the resume, however long the machine took to get here.
+        const long after = writtenAfter(0) & ~3L;
+        EXPECT_EQ(loudestBetween(before + 2 * SPAN, after), 0) << "sound came out while held";
         c.set(false);
         const std::vector<int16_t> out = samplesOnceWritten(outputPath, after, SPAN);
         ASSERT_FALSE(out.empty());
+        EXPECT_LE(largestStep(held), toneStep) << "a click going silent";
+        EXPECT_LE(largestStep(out), toneStep) << "a click coming back";
         int loudest = 0;
         for (const int16_t x : out) {
             loudest = std::max(loudest, std::abs(static_cast<int>(x)));
         }
         if (c.soundsAfter) {
-            EXPECT_GT(loudest, AUDIBLE) << "the play did not go on from where it was held";
+            EXPECT_GT(loudest, AUDIBLE) << "the play did not go on after the pause";
+            // The play goes on from the frame of the tone where it was held: nothing skipped,
+            // nothing played twice. The sound after the resume is the tone sample for sample
+            // once faded in; before the pause, from its start.
+            const auto [resumed, end] = soundFrom(out);
+            const long outPlace = toneAt(out, resumed + FADED);
+            ASSERT_NE(outPlace, LONG_MIN) << "the sound after the pause is not the tone";
+            long heldAt = soundFrom(tone).first; // the tone's frame at the hold
+            if (!c.startInside) {
+                const auto [started, stopped] = soundFrom(held);
+                const long heldPlace = toneAt(held, started);
+                ASSERT_NE(heldPlace, LONG_MIN) << "the sound before the pause is not the tone";
+                heldAt = stopped + 1 + heldPlace;
+            }
+            EXPECT_GE(resumed + outPlace - heldAt, 0) << "the play went back";
+            EXPECT_LE(resumed + outPlace - heldAt, 2 * ROUNDED) << "the play skipped frames";
         } else {
             EXPECT_EQ(loudest, 0) << "the play did not run on while muted";
             EXPECT_FALSE(Mix_Playing(fsoundMixerChannel(handle)));

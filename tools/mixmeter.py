@@ -2,6 +2,7 @@
 """Measures what the game sent to its sound output, recorded by SDL's disk driver.
 
 usage: mixmeter.py RECORDING MUSIC_PCM [--series FILE] [--check]
+       mixmeter.py RECORDING MUSIC_PCM --edges
 
 RECORDING is the disk driver's file: signed 16-bit stereo at 44.1 kHz, native byte order.
 MUSIC_PCM is the music as SDL_mixer decodes it, one loop in the same format (the tests'
@@ -12,9 +13,21 @@ the difference is exactly what the effects added.
 
 Prints the full-scale samples, the peaks, and the loudness (ITU-R BS.1770 K-weighted, gated
 integrated loudness in LUFS) of the music alone, the effects alone and the mix, over the part
-of the recording where effects play. --series writes the short-term loudness (3 s) of the three
-every 0.5 s, for a plot. --check exits 1 when a sample reaches full scale or the effects are not
-3 to 6 LU over the music.
+of the recording where effects play, over all of it and in each section of the tune (A, B, A'
+and the bridge, placed by where the music is in its loop): while the section played, where the
+recording holds 10 s of it, or else the whole recording's effects against that section of the
+loop. Then how far the effects are over the music in each octave. --series writes the short-term
+loudness (3 s) of the three every 0.5 s, for a plot. --check exits 1 when a sample reaches full
+scale, when the effects are not 3 to 6 LU over the music overall or in a section, or when they
+are more than 6 dB over it in the 1, 2 or 4 kHz octave, where the tune's lead sings.
+
+--edges looks at the edges of the exact silences instead (a mute, a pause), and exits 1 on a
+click at one: a sound cut at full strength steps by a whole sample's size at the edge, and a
+fade barely moves there. Within 1 ms of an edge no step from one sample to the next may be larger
+than the 99th percentile of the music's own steps; within 10 ms, none larger than that or than
+the sound takes by itself in the 50 ms beyond (the blows' breath takes larger steps than the
+tune), with a quarter more for what the sound does differently from one moment to the next. The
+silence before the first sound is left out: the music starts as it starts.
 """
 import argparse
 import math
@@ -25,6 +38,13 @@ import numpy as np
 RATE = 44100
 FULL_SCALE = 32767
 EFFECTS_OVER_MUSIC_LU = (3.0, 6.0)
+# The tune's form (assets/sound/synth.py): name, first and last second in the loop.
+SECTIONS = [("A", 0, 32), ("B", 32, 64), ("A'", 64, 96), ("bridge", 96, 112)]
+SECTION_MEASURED = 10 * RATE  # frames of a section the recording needs for a figure
+# Octave bands by their centres; in the checked ones the effects stay within this of the music.
+OCTAVES = [125, 250, 500, 1000, 2000, 4000, 8000]
+CHECKED_OCTAVES = (1000, 2000, 4000)
+EFFECTS_OVER_MUSIC_DB = 6.0
 # The game's output limiter (fsoundLimit in audio/fsound.cpp): unchanged up to the threshold,
 # bent towards the ceiling above it.
 LIMIT_THRESHOLD = 23197
@@ -113,6 +133,73 @@ def align_music(recording, loop):
     return music, start
 
 
+# A silence at least this long (exact zeros on both channels) has edges to look at.
+SILENCE = int(0.05 * RATE)
+EDGE = int(0.001 * RATE)
+EDGE_WINDOW = int(0.01 * RATE)
+BEYOND = int(0.05 * RATE)
+# Room over the sound's own steps beyond the window for how it varies from moment to moment.
+VARIATION = 1.25
+
+
+def silences(mix):
+    """(start, end) frames of every exact silence of at least SILENCE frames."""
+    quiet = np.concatenate(([False], ~mix.any(axis=1), [False]))
+    changes = np.flatnonzero(quiet[1:] != quiet[:-1])
+    return [(a, b) for a, b in zip(changes[::2], changes[1::2]) if b - a >= SILENCE]
+
+
+def check_edges(mix, loop):
+    """Prints the steps near each edge of a silence; returns how many edges have a click."""
+    music_steps = float(np.percentile(np.abs(np.diff(loop, axis=0)), 99))
+    steps = np.abs(np.diff(mix, axis=0)).max(axis=1)  # steps[i] is from frame i to i + 1
+    # (what, frame, steps nearest the silence first, steps beyond the window)
+    edges = []
+    for start, end in silences(mix):
+        if start == 0:
+            continue  # before the first sound
+        if start > EDGE_WINDOW:
+            edges.append(("into silence", start, steps[start - EDGE_WINDOW:start][::-1],
+                          steps[max(0, start - EDGE_WINDOW - BEYOND):start - EDGE_WINDOW]))
+        if end + EDGE_WINDOW < len(mix):
+            edges.append(("out of silence", end, steps[end - 1:end - 1 + EDGE_WINDOW],
+                          steps[end - 1 + EDGE_WINDOW:end - 1 + EDGE_WINDOW + BEYOND]))
+    print(f"the music's own steps: 99th percentile {music_steps:.0f}")
+    bad = 0
+    for what, at, near, beyond in edges:
+        at_edge, within, own = near[:EDGE].max(), near.max(), beyond.max(initial=0)
+        click = at_edge > music_steps or within > VARIATION * max(music_steps, own)
+        bad += click
+        print(f"{what} at {at / RATE:.3f} s: largest step {at_edge:.0f} within 1 ms, "
+              f"{within:.0f} within 10 ms, {own:.0f} in the 50 ms beyond: "
+              f"{'a click' if click else 'ok'}")
+    return bad
+
+
+def octave_power(x, centre):
+    """Power of a stretch in the octave around `centre` (both channels)."""
+    spectrum = np.abs(np.fft.rfft(x, axis=0)) ** 2
+    freqs = np.fft.rfftfreq(len(x), 1.0 / RATE)
+    band = (freqs >= centre / math.sqrt(2.0)) & (freqs < centre * math.sqrt(2.0))
+    return spectrum[band].sum()
+
+
+def by_section(power_music, power_effects, positions, power_loop):
+    """(name, music LUFS, effects LUFS, where) of every section: while it played, when enough of
+    it was recorded, or else the effects of the whole recording against that section of the
+    loop, as if it had played under them."""
+    out = []
+    for name, first, last in SECTIONS:
+        inside = (positions >= first * RATE) & (positions < last * RATE)
+        if inside.sum() >= SECTION_MEASURED:
+            out.append((name, integrated(power_music[inside]), integrated(power_effects[inside]),
+                        "while it played"))
+        else:
+            out.append((name, integrated(power_loop[first * RATE:last * RATE]),
+                        integrated(power_effects), "not reached: the loop's"))
+    return out
+
+
 def db(x):
     return 20.0 * math.log10(max(x, 1e-9) / FULL_SCALE)
 
@@ -123,10 +210,16 @@ def main():
     parser.add_argument("music")
     parser.add_argument("--series")
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--edges", action="store_true")
     args = parser.parse_args()
 
     mix = read_pcm(args.recording)
     loop = read_pcm(args.music)
+    if args.edges:
+        bad = check_edges(mix, loop)
+        if bad:
+            print(f"mixmeter: {bad} edges of a silence with a click", file=sys.stderr)
+        return 1 if bad else 0
     if len(mix) < RATE:
         print("mixmeter: less than a second recorded", file=sys.stderr)
         return 1
@@ -160,6 +253,17 @@ def main():
           f"mix {mix_lufs:.1f} (short-term max {short_mix.max():.1f}); "
           f"effects over music {effects_lufs - music_lufs:+.1f} LU")
 
+    positions = (np.arange(span.start, span.stop) - start) % len(loop)
+    sections = by_section(pm, pe, positions, weighted_power(loop))
+    for name, m, e, where in sections:
+        print(f"  {name} ({where}): music {m:.1f} LUFS, effects {e:.1f}, "
+              f"effects over music {e - m:+.1f} LU")
+    octaves = [(c, 10.0 * math.log10(max(octave_power(effects[span], c), 1e-9)
+                                     / max(octave_power(music[span], c), 1e-9)))
+               for c in OCTAVES]
+    print("effects over music by octave: "
+          + ", ".join(f"{c / 1000:g} kHz {d:+.1f} dB" for c, d in octaves))
+
     if args.series:
         series = [block_loudness(p, 3 * RATE, RATE // 2) for p in (pm, pe, px)]
         with open(args.series, "w") as out:
@@ -177,6 +281,14 @@ def main():
         if not low <= effects_lufs - music_lufs <= high:
             problems.append(f"effects {effects_lufs - music_lufs:+.1f} LU over the music, "
                             f"not {low:+.0f} to {high:+.0f}")
+        for name, m, e, _ in sections:
+            if not low <= e - m <= high:
+                problems.append(f"effects {e - m:+.1f} LU over the music in {name}, "
+                                f"not {low:+.0f} to {high:+.0f}")
+        for c, d in octaves:
+            if c in CHECKED_OCTAVES and d > EFFECTS_OVER_MUSIC_DB:
+                problems.append(f"effects {d:+.1f} dB over the music in the {c / 1000:g} kHz "
+                                f"octave, more than {EFFECTS_OVER_MUSIC_DB:+.0f}")
         for p in problems:
             print("mixmeter: " + p, file=sys.stderr)
         return 1 if problems else 0

@@ -25,7 +25,7 @@ TAU = 2.0 * math.pi
 # held blows every 0.34 s, and a blow, the tail of the one before, a hit's "good" and a "hurt"
 # can all sound at once. Their peaks added up stay below full scale, and the blows' steady layer
 # sits a few LU over the music rather than burying it.
-PEAK_DBFS = {"blow2": -11.0, "hurt": -10.0, "good": -11.0, "levelstart": -9.0}
+PEAK_DBFS = {"blow2": -10.3, "hurt": -10.0, "good": -12.0, "levelstart": -9.0}
 
 
 def midi_hz(note):
@@ -100,19 +100,33 @@ class StateVariable:
 # --- effects ---------------------------------------------------------------
 
 def blow():
-    """A breathy whoosh: band-passed noise whose centre rises then sinks."""
+    """A puff of breath: a low rush of noise whose centre rises then sinks, pressed a little
+    so it carries without a high peak, with a faint airy hiss on top. It keeps out of 1-5 kHz,
+    where the tune's lead sings."""
     rnd = random.Random(1101)
     n = int(0.42 * RATE)
-    svf = StateVariable()
-    soft = 0.0
+    body_filter, hiss_filter = StateVariable(), StateVariable()
+    body, hiss = [], []
+    for i in range(n):
+        t = i / n
+        centre = 260.0 + 600.0 * math.sin(math.pi * min(1.0, t * 1.3)) ** 1.5
+        x = rnd.uniform(-1.0, 1.0)
+        low, band, _ = body_filter.step(x, centre, 1.0)
+        body.append(band + 0.5 * low)
+        _, band, _ = hiss_filter.step(x, 7000.0, 1.0)
+        hiss.append(band)
+    rms = math.sqrt(sum(v * v for v in body) / n)
+    # a soft saturation that lowers the noise's peaks, then two low-passes take the top off it
+    # again: the rush is darker than the breath's hiss, which stays faint
+    top, top2 = StateVariable(), StateVariable()
     out = []
     for i in range(n):
         t = i / n
-        env = smooth(t / 0.12) * (1.0 - t) ** 1.6
-        centre = 700.0 + 2200.0 * math.sin(math.pi * min(1.0, t * 1.3)) ** 1.5
-        _, band, _ = svf.step(rnd.uniform(-1.0, 1.0), centre, 0.55)
-        soft += 0.35 * (band - soft)  # take the hiss off the top
-        out.append(soft * env)
+        env = smooth(t / 0.08) * (1.0 - t) ** 1.2
+        pressed = math.tanh(body[i] / rms)
+        dark, _, _ = top.step(pressed, 1000.0, 1.3)
+        dark, _, _ = top2.step(dark, 1400.0, 1.3)
+        out.append((dark + 0.03 * hiss[i]) * env)
     return fade_ends(normalise(out, PEAK_DBFS["blow2"]), 0.004, 0.03)
 
 
@@ -135,9 +149,10 @@ def hurt():
     return fade_ends(normalise(out, PEAK_DBFS["hurt"]), 0.002, 0.05)
 
 
-def bell(freq, t):
-    """A small glassy bell, t seconds after the strike (before its envelope)."""
-    return (math.sin(TAU * freq * t) * math.exp(-t * 6.0)
+def bell(freq, t, ring=6.0):
+    """A small glassy bell, t seconds after the strike (before its envelope); `ring` is how
+    fast its fundamental dies away."""
+    return (math.sin(TAU * freq * t) * math.exp(-t * ring)
             + 0.45 * math.sin(TAU * freq * 2.76 * t) * math.exp(-t * 14.0)
             + 0.2 * math.sin(TAU * freq * 5.4 * t) * math.exp(-t * 30.0))
 
@@ -152,12 +167,14 @@ def good():
         t = i / RATE
         phase += TAU * (500.0 + 9000.0 * t) / RATE
         out[i] += 0.7 * math.sin(phase) * math.exp(-t * 70.0) * gate(t, 0.003, 0.03, 0.03)
-    for start, note in ((0.02, 88), (0.10, 95)):  # E6, B6
+    # The chimes ring short, and the higher one answers softer: they sit where the tune's lead
+    # sings, and a hit comes often.
+    for start, note, gain in ((0.02, 88, 0.5), (0.10, 95, 0.35)):  # E6, B6
         s = int(start * RATE)
         f = midi_hz(note)
         for i in range(n - s):
             t = i / RATE
-            out[s + i] += 0.5 * bell(f, t) * smooth(t / 0.006)
+            out[s + i] += gain * bell(f, t, 14.0) * smooth(t / 0.006)
     return fade_ends(normalise(out, PEAK_DBFS["good"]), 0.002, 0.12)
 
 
@@ -561,13 +578,14 @@ def shaker(track, t0, per_bar):
         track.hit(t0 + k * BAR // per_bar, "shaker", k, g, PAN["shaker"])
 
 
-# The form: name, bars, what plays, level in dB. The levels give the sections their own energy:
-# A' the fullest, the bridge a breath before the top.
-SECTIONS = [("A", 16, section_a, 0.0), ("B", 16, section_b, -2.0),
-            ("A'", 16, section_a2, 1.5), ("bridge", 8, section_bridge, -3.5)]
+# The form: name, bars, what plays, level in dB. The levels keep the sections within a loudness
+# unit of each other, so the blows sit the same few LU over every one: A' the fullest, and the
+# sparse bridge played up to make up for its thinner band.
+SECTIONS = [("A", 16, section_a, 0.0), ("B", 16, section_b, -0.3),
+            ("A'", 16, section_a2, 0.7), ("bridge", 8, section_bridge, 1.7)]
 
 
-# The music's peak, in dBFS: it puts the tune's loudness some 4 LU under the blows' layer.
+# The music's peak, in dBFS: it puts the tune's loudness 3.6 to 4.5 LU under the blows' layer.
 MUSIC_PEAK_DBFS = -9.0
 
 

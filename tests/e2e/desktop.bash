@@ -76,13 +76,21 @@ peak_in() {
 wait_recorded() {
     wait_until "sound written up to byte $1" eval '[ "$(recorded)" -ge '"$1"' ]'
 }
-# Silence from now on, for SECONDS/10 s of sound: what was mixed before is let through first.
+# Silence from now on, for SECONDS/10 s of sound. It begins once the game has heard what silences
+# it (an iconified window's state reaches it later than the window manager's) and what was mixed
+# before has played out, faded: waited for as a tenth of a second of silence written from now on,
+# then the whole stretch after it must be silent.
 SLACK=$((BYTES_PER_SECOND / 10))
 expect_silence() {
-    local from=$(($(recorded) + SLACK)) length=$(($1 * BYTES_PER_SECOND / 10))
-    from=$((from / 4 * 4))
+    local length=$(($1 * BYTES_PER_SECOND / 10)) deadline=$((SECONDS + E2E_DEADLINE)) from peak
+    while :; do
+        from=$(($(recorded) / 4 * 4))
+        wait_recorded $((from + SLACK))
+        [ "$(peak_in "$from" "$SLACK")" -eq 0 ] && break
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "$2: the sound output did not go silent within $E2E_DEADLINE s"
+    done
     wait_recorded $((from + length))
-    local peak
     peak=$(peak_in "$from" "$length")
     [ "$peak" -eq 0 ] || fail "$2: the sound output is not silent (peak sample $peak)"
 }
@@ -95,6 +103,19 @@ expect_sound() {
         [ "$(peak_in "$from" "$SLACK")" -gt 100 ] && return 0
         [ "$SECONDS" -lt "$deadline" ] || fail "no sound $1 within $E2E_DEADLINE s"
     done
+}
+
+# Every edge of a silence in the recording so far is faded, not cut: within 10 ms of it no step
+# from one sample to the next is larger than the music's own steps mostly are
+# (tools/mixmeter.py --edges). The test command names the decoder it builds for the music.
+expect_soft_edges() {
+    local python decoder=${FUMORA_DECODE_SOUND:-$(dirname "$GAME_BINARY")/tests/decode_sound}
+    python=$(command -v /usr/bin/python3 || command -v python3)
+    "$decoder" "$SOURCE_DIR/sounds/happydays.mp3" "$WORK/music.raw" ||
+        fail "cannot decode the music with $decoder"
+    head -c $(($(recorded) / 4 * 4)) "$WORK/audio.raw" >"$WORK/edges.raw"
+    "$python" "$SOURCE_DIR/tools/mixmeter.py" "$WORK/edges.raw" "$WORK/music.raw" --edges ||
+        fail "$1: a mute or a pause cuts the sound with a click"
 }
 
 # The paused picture's panel: a plain, nearly white patch left of the word and the panel's dark

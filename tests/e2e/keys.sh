@@ -37,6 +37,9 @@ expect_answering
 expect_picture img/instructions.jpg
 has_line evilcloud.png && fail "the held Space's repeats started the game"
 xdotool keyup space
+# freeglut tells a repeat from a release by the keys held when it reads the release: the game
+# must have read it before Space goes down again, or a loaded machine would merge the two.
+expect_answering
 xdotool key space
 wait_line evilcloud.png
 expect_sound "of the music: the chords on the splash did not mute"

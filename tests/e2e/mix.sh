@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a player hears: the real game on SDL's disk driver, Space held and the arrows in turn
 # through a wave's blows, hits and hurts, where the effects pile up on each other and on the
-# music. The recorded output must never reach full scale, and the effects must sit 3 to 6 LU
-# over the music (tools/mixmeter.py measures both).
+# music. The recorded output must never reach full scale, the effects must sit 3 to 6 LU over
+# the music, over the whole run and against every section of the tune, and in the 1, 2 and 4 kHz
+# octaves at most 6 dB over it (tools/mixmeter.py measures all of these).
 #
 # MIX_RUN=SECONDS records that long instead (from the game's start); MIX_RUN=game plays on to the
 # end picture. MIX_KEEP=DIR keeps the recording, the decoded music and the loudness series there.

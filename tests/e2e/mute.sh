@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # M, on every screen: muted on the splash, the game starts silent; M gives the sound back and
-# takes it away again, and the console says nothing about it.
+# takes it away again, fading it in and out without a click, and the console says nothing about
+# it.
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/desktop.bash"
 start_x
@@ -17,6 +18,7 @@ xdotool key m
 expect_silence 10 "muted in the game"
 xdotool key m
 expect_sound "after the second M in the game"
+expect_soft_edges "M"
 expect_running
 xdotool key Escape
 expect_exit 0

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The pause, as a player meets it under a window manager: P and the Pause key pause and play on
 # during a game, and so does iconifying the window; while paused the scene stands still under the
-# paused picture, the sound output is silent, a held key stays held, and Esc, Ctrl+Q and Alt+F4
-# still quit. The title pictures do not pause.
+# paused picture, the sound output is silent (faded out and back in, without a click, though the
+# blows sound), a held key stays held, and Esc, Ctrl+Q and Alt+F4 still quit. The title pictures
+# do not pause.
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/desktop.bash"
 start_x
@@ -63,6 +64,8 @@ expect_sound "after the Pause key played on"
 xdotool keyup space
 xdotool key Pause
 wait_until "paused picture after the Pause key" paused_shown
+expect_silence 5 "paused by the Pause key"
+expect_soft_edges "P, iconifying and the Pause key"
 expect_running
 # Quitting while paused.
 xdotool key Escape
