@@ -25,6 +25,11 @@ prefix=$("$root/tools/windows-libs.sh")
 
 echo "== build-windows: configure and build"
 # Any compiler warning fails the build, as on Linux. The tests run under Wine through CTest.
+# A build folder configured with other libraries (an older cache) starts afresh: CMake keeps the
+# folders it found the libraries in, and would go on linking the old ones.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q "^SDL2_DIR:PATH=$prefix/" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 map_paths="-ffile-prefix-map=$root=/fumora -ffile-prefix-map=$build=/fumora/build-windows"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/tools/mingw-w64.cmake" \
     -DFUMORA_WINDOWS_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
