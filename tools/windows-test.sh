@@ -420,9 +420,13 @@ status=0
 wine "$build/fumora-$version-setup.exe" /S >/dev/null 2>&1 || status=$?
 [ "$status" -eq 3 ] || fail "installing over the running game ended with status $status, not 3"
 [ "$(cat "$installed/README.txt")" = marked ] || fail "installing over the running game changed its files"
-# (_?= runs the uninstaller in place rather than from a copy, so its status is its own.)
+# _?= runs the uninstaller in place rather than from a copy, so its status is its own; it must
+# end the command line unquoted, as only a batch file gives it through Wine.
+printf '"C:\\Program Files\\Fumora\\uninstall.exe" /S _?=C:\\Program Files\\Fumora\r\nexit %%ERRORLEVEL%%\r\n' \
+    >"$drive/uninstall-in-place.bat"
 status=0
-wine "$installed/uninstall.exe" /S '_?=C:\Program Files\Fumora' >/dev/null 2>&1 || status=$?
+wine cmd /c 'C:\uninstall-in-place.bat' >/dev/null 2>&1 || status=$?
+rm "$drive/uninstall-in-place.bat"
 [ "$status" -eq 3 ] || fail "uninstalling the running game ended with status $status, not 3"
 (cd "$installed" && find . -type f | LC_ALL=C sort) | diff "$work/expected-files" - >&2 ||
     fail "uninstalling the running game removed files"
@@ -470,7 +474,8 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fumora'
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fumora'
 wine "$user_programs/uninstall.exe" /S >/dev/null 2>&1 || true
 wineserver -w
-prefix_files >"$work/after"
+# The player's programs folder is Windows' own, shared by every per-user install: it may stay.
+prefix_files | grep -vx "./users/$(id -un)/AppData/Local/Programs" >"$work/after"
 diff "$work/before" "$work/after" >&2 || fail "the per-user uninstall left files behind"
 [ -z "$(reg_value DisplayName)" ] || fail "the per-user uninstall entry is still there"
 echo "per-user: ok (installed and removed without a trace)"

@@ -151,12 +151,13 @@ Function un.onInit
     ${Else}
         SetShellVarContext all
     ${EndIf}
+    ; Before its page: nothing asked, nothing changed while the game runs.
+    !insertmacro WAIT_FOR_GAME_TO_END
 FunctionEnd
 
 ; Only what the installer put there: a folder the player chose may hold other files, and so may
 ; img\ and sounds\ (a player's own pictures); a folder goes only when it is left empty.
 Section "Uninstall"
-    !insertmacro WAIT_FOR_GAME_TO_END
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     !include "${UNINSTALL_FILES}"
     Delete "$INSTDIR\uninstall.exe"
