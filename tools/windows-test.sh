@@ -490,7 +490,8 @@ if [ "${FUMORA_WINDOWS_REPRODUCIBLE:-1}" != 0 ]; then
         while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
         xargs -0 cp --parents -t "$other")
     started=$SECONDS
-    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct) XDG_CACHE_HOME="$work/other-cache" \
+    # The first build's time: the tree may have had a commit since (strip stamps this time too).
+    SOURCE_DATE_EPOCH=$(cat "$build/source-date-epoch") XDG_CACHE_HOME="$work/other-cache" \
         FUMORA_WINDOWS_TESTS=OFF "$other/tools/windows.sh" >"$work/other.log" 2>&1 ||
         fail "tools/windows.sh in $other: $(tail -n 20 "$work/other.log")"
     echo "second build: $((SECONDS - started)) s"

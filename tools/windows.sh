@@ -37,6 +37,8 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/tools/mingw-w64.cmake
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
     -DCMAKE_C_FLAGS="$map_paths" -DCMAKE_CXX_FLAGS="$map_paths" >/dev/null
 cmake --build "$build" -j "$jobs"
+# The time the build stands for, for a build of the same source to be compared with this one.
+echo "$SOURCE_DATE_EPOCH" >"$build/source-date-epoch"
 
 version=$(sed -n 's/^project(Fumora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 name=fumora-$version
