@@ -36,27 +36,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-# Another apt (an unattended upgrade, a software centre) may hold apt's locks: wait for it rather
-# than stop at once, long enough for a slow upgrade on a slow machine. apt itself waits for the
-# package lock; the lists' lock of an update it does not wait for, so the update is tried again
-# while that lock is what stops it.
-lock_seconds=1800
-lock_wait=(-o DPkg::Lock::Timeout=$lock_seconds)
-update() {
-    local deadline=$((SECONDS + lock_seconds)) attempt
-    attempt=$(mktemp)
-    until $sudo apt-get "${lock_wait[@]}" update -qq >"$attempt" 2>&1; do
-        cat "$attempt"
-        grep -q "Could not get lock" "$attempt" && [ $SECONDS -lt $deadline ] ||
-            { rm -f "$attempt"; return 1; }
-        echo "apt is busy elsewhere; waiting for its lock" >/dev/tty 2>/dev/null || true
-        sleep 5
-    done
-    cat "$attempt"
-    rm -f "$attempt"
-}
+# Another apt (an unattended upgrade, a software centre) may hold apt's locks, the lists' one
+# during an update and the package one during an install: apt waits for them with this option
+# rather than stop at once, here long enough for a slow upgrade on a slow machine.
+lock_wait=(-o DPkg::Lock::Timeout=1800)
 # apt's own output goes to a log, shown only when it fails; a summary line says what it did.
-if ! { update && DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq \
+if ! { $sudo apt-get "${lock_wait[@]}" update -qq &&
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq \
         --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "Installing failed: ${missing[*]}" >&2
