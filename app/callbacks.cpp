@@ -66,6 +66,19 @@ void switchingKey(KeyAction action) {
     }
 }
 
+// Whether the player last asked for fullscreen. GLUT's own flag is no guide in the reshape that
+// the switch causes: freeglut on Windows resizes the window (and so reshapes) before it sets it.
+bool fullscreenWanted = false;
+// The window's size before fullscreen, and fullscreen's own. On the way back the window may
+// report fullscreen's size once more after it is back at its old one (freeglut on Windows under
+// Wine does): until the player gives it a size of their own, such a report is answered with the
+// old size, never with a 4:3 window that wide.
+int windowedWidth = 0;
+int windowedHeight = 0;
+int fullWidth = 0;
+int fullHeight = 0;
+bool leavingFullscreen = false;
+
 // Maps a window position through the view's rectangle, for a letterboxed window.
 void toView(int& x, int& y) {
     if (activeCamera != nullptr) {
@@ -75,16 +88,39 @@ void toView(int& x, int& y) {
 } // namespace
 
 void toggleFullscreen() {
+    fullscreenWanted = !fullscreenWanted;
+    if (activeCamera != nullptr) {
+        if (fullscreenWanted && !leavingFullscreen) {
+            windowedWidth = activeCamera->windowWidth;
+            windowedHeight = activeCamera->windowHeight;
+        }
+        if (!fullscreenWanted) {
+            fullWidth = activeCamera->windowWidth;
+            fullHeight = activeCamera->windowHeight;
+        }
+        activeCamera->fullscreen = fullscreenWanted;
+    }
+    leavingFullscreen = !fullscreenWanted;
     glutFullScreenToggle();
 }
 
 void onReshape(int width, int height) {
-    if (activeCamera != nullptr) {
-        // Known only now: GLUT switches at its next pass, and a window manager may refuse.
-        activeCamera->fullscreen = glutGet(GLUT_FULL_SCREEN) != 0;
-        activeCamera->reshape(width, height);
-    }
     frameDemand.windowAsked();
+    if (activeCamera == nullptr) {
+        return;
+    }
+    const bool windowed = width == windowedWidth && height == windowedHeight;
+    const bool full = width == fullWidth && height == fullHeight;
+    if (leavingFullscreen && !windowed && !full) {
+        leavingFullscreen = false;
+    }
+    // Fullscreen asked for, the window takes the screen's shape and is not asked to be 4:3;
+    // a window manager that refuses leaves the view letterboxed in the window as it is.
+    activeCamera->fullscreen = fullscreenWanted || leavingFullscreen;
+    activeCamera->reshape(width, height);
+    if (leavingFullscreen && full) {
+        glutReshapeWindow(windowedWidth, windowedHeight);
+    }
 }
 
 void onDisplay() {

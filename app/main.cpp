@@ -6,6 +6,7 @@
 #include "app/datadir.h"
 #include "app/options.h"
 #include "app/renderstate.h"
+#include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/refreshrate.h"
@@ -33,7 +34,10 @@ int main(int argc, char** argv) {
     enterDataFolder();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    // As large to the eye on a scaled desktop as at 100 %, and drawn at that many pixels.
+    const double scale = displayScale();
+    glutInitWindowSize(static_cast<int>(WINDOW_WIDTH * scale + 0.5),
+                       static_cast<int>(WINDOW_HEIGHT * scale + 0.5));
     glutCreateWindow("Fumora");
     // The class, process and icon the desktop ties to the menu entry.
     identifyWindow();
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
     watchKeyboard();
     // A held key's repeats are not new presses: a title picture moves on once per press.
     glutIgnoreKeyRepeat(1);
+    followDisplayScale();
 
     // Before the reshape callback exists, so the very first reshape already sees these.
     mainCamera.position.z = CAMERA_DEPTH;

@@ -4,6 +4,7 @@
 
 #include "app/FramePacer.h"
 #include "app/datadir.h"
+#include "platform/display.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -124,8 +125,9 @@ std::string versionText() {
 }
 
 std::string helpText(const std::string& installedData, const std::string& sourceData) {
-    return "Usage: fumora [--vsync] [--fps N] [--] [GLUT options such as -display DISPLAY "
-           "-geometry WxH]\n"
+    return std::string("Usage: fumora [--vsync] [--fps N] [--] [GLUT options such as ") +
+           windowSystemOptions() +
+           "]\n"
            "       fumora --help | --version\n"
            "\n"
            "Fumora: steer a friendly cloud that drifts with the wind across a wrapping sky and\n"

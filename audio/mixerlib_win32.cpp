@@ -1,20 +1,20 @@
 // Opening SDL2_mixer.dll with LoadLibrary on Windows.
 #include "audio/mixerlib.h"
 
-#include <windows.h>
+#include "platform/dllbeside_win32.h"
 
 namespace {
-// Searched for beside fumora.exe first, where the zip and the installer put it.
-constexpr const char* MIXER_LIBRARY = "SDL2_mixer.dll";
-// Loaded by SDL2_mixer.dll; SDL's own calls are looked up there.
-constexpr const char* SDL_LIBRARY = "SDL2.dll";
+// Beside fumora.exe, where the zip and the installer put it.
+constexpr const wchar_t* MIXER_LIBRARY = L"SDL2_mixer.dll";
+// Loaded by SDL2_mixer.dll from the same folder; SDL's own calls are looked up there.
+constexpr const wchar_t* SDL_LIBRARY = L"SDL2.dll";
 HMODULE mixer = nullptr;
 HMODULE sdl = nullptr;
 } // namespace
 
 bool openMixerLibrary() {
-    mixer = LoadLibraryA(MIXER_LIBRARY);
-    sdl = GetModuleHandleA(SDL_LIBRARY);
+    mixer = loadDllBeside(MIXER_LIBRARY);
+    sdl = mixer != nullptr ? GetModuleHandleW(SDL_LIBRARY) : nullptr;
     return mixer != nullptr && sdl != nullptr;
 }
 

@@ -1,5 +1,6 @@
 // GLUT callback routing: events reach the current screen unchanged, quit keys never do.
 #include "app/callbacks.h"
+#include "app/Camera.h"
 #include "app/FrameClock.h"
 #include "app/FrameDemand.h"
 #include "audio/fsound.h"
@@ -43,6 +44,13 @@ void __real_glutPostRedisplay();
 void __wrap_glutPostRedisplay() {
     calls.push_back("redisplay");
     __real_glutPostRedisplay();
+}
+// Recorded only: the test window keeps its size and never goes fullscreen.
+void __wrap_glutFullScreenToggle() {
+    calls.push_back("fullscreen toggle");
+}
+void __wrap_glutReshapeWindow(int width, int height) {
+    calls.push_back("ask " + std::to_string(width) + "x" + std::to_string(height));
 }
 }
 
@@ -363,3 +371,30 @@ TEST_F(Callbacks, AltF4QuitsButOtherF4sReachTheScreen) {
 }
 
 } // namespace
+
+// Fullscreen and back as freeglut on Windows reports it: reshaped while the frame goes, at the
+// screen's size, and back at the old size and then once more at the screen's. The camera asks
+// for no size on the way, and back it answers the screen's size with the old one, never with a
+// 4:3 window as wide as the screen; a size of the player's own afterwards is made 4:3 again.
+TEST_F(Callbacks, FullscreenAndBackAsksForTheOldSizeOnly) {
+    activeCamera = &mainCamera;
+    onReshape(800, 600);
+    toggleFullscreen();
+    onReshape(808, 627);
+    onReshape(1920, 1200);
+    toggleFullscreen();
+    onReshape(800, 600);
+    onReshape(1920, 1200);
+    onReshape(800, 600);
+    onReshape(1000, 700);
+    activeCamera = nullptr;
+    std::vector<std::string> asked;
+    for (const std::string& call : calls) {
+        if (call.rfind("ask ", 0) == 0 || call == "fullscreen toggle") {
+            asked.push_back(call);
+        }
+    }
+    const std::vector<std::string> expected = {"ask 800x600", "fullscreen toggle",
+                                               "fullscreen toggle", "ask 800x600", "ask 1000x750"};
+    EXPECT_EQ(asked, expected);
+}

@@ -36,8 +36,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+# Another apt (an unattended upgrade, a software centre) may hold apt's locks, the lists' one
+# during an update and the package one during an install: apt waits for them with this option
+# rather than stop at once, here long enough for a slow upgrade on a slow machine.
+lock_wait=(-o DPkg::Lock::Timeout=1800)
 # apt's own output goes to a log, shown only when it fails; a summary line says what it did.
-if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
+if ! { $sudo apt-get "${lock_wait[@]}" update -qq &&
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq \
         --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "Installing failed: ${missing[*]}" >&2

@@ -7,9 +7,13 @@
 #
 # The sources are the versions of the Linux libraries installed here (the [run] section), fetched
 # with `apt-get source` through a private apt folder whose deb-src list is made from this
-# machine's own apt sources; the system's apt configuration is not touched. The cache is keyed by
-# those versions, by this script (its build options and fixes), the toolchain file and the
-# compiler, and is built again only when that key has no finished build.
+# machine's own apt sources (a source that serves no source packages is passed over); the
+# system's apt configuration is not touched. A build is keyed by the versions it was built from
+# (the archive may have moved on past the installed ones), this script (its build options and
+# fixes), the toolchain file and the compiler; the versions installed here lead to the build made
+# for them, so it is fetched and built again only when they change. The libraries are built as
+# the same bytes from any folder, by anyone: no path of this machine, no clock. A build keeps the
+# libraries and each one's licence notices, not the sources.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/tools/mingw-w64.cmake
@@ -28,21 +32,33 @@ for src in "${sources[@]}"; do
     version[$src]=$v
 done
 
-key=$({
-    for src in "${sources[@]}"; do echo "$src ${version[$src]}"; done
+# What goes into a build besides the sources.
+recipe=$({
     sha256sum "$0" "$toolchain" | cut -d' ' -f1
     x86_64-w64-mingw32-gcc-posix --version | head -1
     dpkg-query -W -f='${Version}\n' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-} | sha256sum | cut -c1-16)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/fumora-windows/$key
-prefix=$cache/prefix
-if [ -f "$cache/done" ]; then
-    echo "$prefix"
+})
+hash16() { sha256sum | cut -c1-16; }
+caches=${XDG_CACHE_HOME:-$HOME/.cache}/fumora-windows
+installed_key=$({ for src in "${sources[@]}"; do echo "$src ${version[$src]}"; done; echo "$recipe"; } | hash16)
+pointer=$caches/installed/$installed_key
+if [ -f "$pointer" ] && [ -f "$caches/$(cat "$pointer")/done" ]; then
+    echo "$caches/$(cat "$pointer")/prefix"
     exit 0
 fi
 
-log "building the libraries into $cache (once per key; a few minutes)"
-rm -rf "$cache"
+log "fetching the sources and building the libraries (once for these versions; a few minutes)"
+mkdir -p "$caches"
+# Built in a folder of its own, named for the key only once the build is whole.
+cache=$(mktemp -d "$caches/building.XXXXXX")
+# The build logs of a failed build are kept in the cache's logs/ folder; the sources are not.
+keep_logs() {
+    if [ ! -f "${final:-/nonexistent}/done" ] && [ -d "$cache/build" ]; then
+        mkdir -p "$caches/logs" && cp "$cache/build/"*.log "$caches/logs/" 2>/dev/null || true
+    fi
+    rm -rf "$cache"
+}
+trap keep_logs EXIT
 mkdir -p "$cache/apt/lists/partial" "$cache/apt/archives/partial" "$cache/apt/sources.list.d" \
     "$cache/src" "$cache/build"
 
@@ -59,8 +75,12 @@ apt_private=(-o "Dir::Etc::sourcelist=$cache/apt/sources.list"
     -o "Dir::Etc::sourceparts=$cache/apt/sources.list.d"
     -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt"
     -o "Dir::Cache::archives=$cache/apt/archives" -o Debug::NoLocking=1)
-apt-get "${apt_private[@]}" update -qq >"$cache/apt/update.log" 2>&1 ||
-    { cat "$cache/apt/update.log" >&2; log "apt-get update of the source lists failed"; exit 1; }
+# A repository that serves no source packages (many third-party ones serve binaries only) fails
+# its part of the update; the others' indexes are read all the same, so the fetch goes on with
+# them and fails below only when a library's source is found in none.
+if ! apt-get "${apt_private[@]}" update -qq >"$cache/apt/update.log" 2>&1; then
+    grep -E '^(E|W|Err):' "$cache/apt/update.log" | sed 's/^/windows-libs: passed over: /' >&2 || true
+fi
 # The version installed here, or, once the archive has moved on past it (a point or security
 # update), the newest it serves that can be fetched; the versions built are listed in the cache.
 (cd "$cache/src" && for src in "${sources[@]}"; do
@@ -78,15 +98,34 @@ apt-get "${apt_private[@]}" update -qq >"$cache/apt/update.log" 2>&1 ||
 done)
 srcdir() { find "$cache/src" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
 
+# The build's name, from what was fetched; an equal build made before (from other installed
+# versions) is taken as it is.
+key=$({ cat "$cache/versions"; echo "$recipe"; } | hash16)
+final=$caches/$key
+mkdir -p "$caches/installed"
+if [ -f "$final/done" ]; then
+    echo "$key" >"$pointer"
+    echo "$final/prefix"
+    exit 0
+fi
+# The libraries are built where they will stay (their CMake files name the prefix).
+prefix=$final/prefix
+rm -rf "$final"
+# The folders of this build and of the cache are replaced in what the compiler writes, and the
+# linker stamps no clock: the same sources give the same libraries on every machine.
+map_paths="-ffile-prefix-map=$cache=/fumora-windows -ffile-prefix-map=$final=/fumora-windows"
 # One CMake project configured, built and installed into the prefix; its log stays in the cache.
 cmake_build() {
     local name=$1 source=$2; shift 2
     local build=$cache/build/$name
     {
-        cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -STimestamp) \
+            cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
             -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+            -DCMAKE_C_FLAGS="$map_paths" -DCMAKE_CXX_FLAGS="$map_paths" \
             -DCMAKE_PREFIX_PATH="$prefix" -DFUMORA_WINDOWS_PREFIX="$prefix" "$@" &&
-            cmake --build "$build" -j "$jobs" && cmake --install "$build"
+            SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -STimestamp) \
+                cmake --build "$build" -j "$jobs" && cmake --install "$build"
     } >"$cache/build/$name.log" 2>&1 || { tail -40 "$cache/build/$name.log" >&2; log "$name failed"; return 1; }
     log "$name built"
 }
@@ -111,18 +150,37 @@ pids+=($!)
 cmake_build freeglut "$(srcdir freeglut)" -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
     -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF &
 pids+=($!)
-# SDL2_mixer keeps its own WAV and MP3 decoders and needs none of the optional codec libraries.
+# SDL2_mixer with the two formats the game loads, WAV and MP3 (its own dr_mp3), and nothing
+# else: no other decoder for a hostile file to reach, and no other codec's notice to ship.
 {
     cmake_build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF &&
         cmake_build sdl2-mixer "$(srcdir libsdl2-mixer)" -DBUILD_SHARED_LIBS=ON \
-            -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_OPUS=OFF \
-            -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI_FLUIDSYNTH=OFF \
-            -DSDL2MIXER_MP3_MPG123=OFF
+            -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
+            -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON \
+            -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= \
+            -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF
 } &
 pids+=($!)
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-[ $failed -eq 0 ] || { log "a library failed to build; logs in $cache/build"; exit 1; }
-rm -rf "$cache/build" "$cache/apt/archives"
-touch "$cache/done"
+[ $failed -eq 0 ] || { log "a library failed to build; logs in $caches/logs"; exit 1; }
+# Each library's notices, as its source package states them (Debian's copyright file covers the
+# code bundled inside it too) and as its authors wrote them, for the zip and the installer.
+notices() {
+    local name=$1 source
+    source=$(srcdir "$2")
+    shift 2
+    mkdir -p "$prefix/notices/$name"
+    cp "$source/debian/copyright" "$prefix/notices/$name/debian-copyright"
+    for file in "$@"; do cp "$source/$file" "$prefix/notices/$name/"; done
+}
+notices zlib zlib LICENSE
+notices libpng libpng1.6 LICENSE
+notices libjpeg-turbo libjpeg-turbo LICENSE.md README.ijg
+notices freeglut freeglut COPYING
+notices SDL2 libsdl2 LICENSE.txt
+notices SDL2_mixer libsdl2-mixer LICENSE.txt
+cp "$cache/versions" "$final/versions"
+touch "$final/done"
+echo "$key" >"$pointer"
 echo "$prefix"
