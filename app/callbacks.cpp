@@ -6,13 +6,12 @@
 #include "app/FramePacer.h"
 #include "app/Gamepad.h"
 #include "audio/fsound.h"
+#include "platform/framerest.h"
 #include "platform/keyboard.h"
 #include "screens/State.h"
 
 #include <GL/freeglut.h>
 #include <chrono>
-#include <cstdlib>
-#include <thread>
 
 namespace {
 constexpr unsigned char KEY_ESCAPE = 27;
@@ -40,6 +39,9 @@ void act(KeyAction action) {
         break;
     case KeyAction::Fullscreen:
         toggleFullscreen();
+        break;
+    case KeyAction::Quit:
+        quitGame();
         break;
     }
 }
@@ -89,7 +91,7 @@ void onIdle() {
     // Only with --fps: otherwise the next frame starts at once.
     framePacer.waitForNextFrame();
     if (frameClockHeld()) {
-        std::this_thread::sleep_for(PAUSED_FRAME_TIME);
+        restBetweenFrames(PAUSED_FRAME_TIME);
     }
     // Input that GLUT does not deliver, as the screens' own events, before the frame's rules.
     for (const KeyAction action : keyActions()) {
@@ -126,7 +128,7 @@ void onPassiveMotion(int x, int y) {
 
 void onKeyboard(unsigned char key, int x, int y) {
     if (key == KEY_ESCAPE || key == KEY_CTRL_Q) {
-        std::exit(0);
+        quitGame();
     }
     if (key == KEY_RETURN && (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0) {
         switchingKey(KeyAction::Fullscreen);
@@ -152,7 +154,7 @@ void onKeyboardUp(unsigned char key, int x, int y) {
 
 void onSpecial(int key, int x, int y) {
     if (key == GLUT_KEY_F4 && (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0) {
-        std::exit(0);
+        quitGame();
     }
     if (key == GLUT_KEY_F11) {
         switchingKey(KeyAction::Fullscreen);

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-// What a switching key asks for: P or Pause, M, and F11 or Alt+Return.
-enum class KeyAction { Pause, Mute, Fullscreen };
+// What a switching key asks for: P or Pause, M, and F11 or Alt+Return; in a page also Ctrl+Q,
+// which GLUT does not deliver there.
+enum class KeyAction { Pause, Mute, Fullscreen, Quit };
 
 // Run once the window exists and its context is current: starts watching the window's keys.
 void watchKeyboard();

@@ -1,6 +1,12 @@
 // Default screen behaviour and the screen switch.
 #include "screens/State.h"
 
+#include "app/FrameClock.h"
+#include "platform/session.h"
+#include "screens/StartState.h"
+
+#include <cstdlib>
+
 State* currentState = nullptr;
 
 bool State::enter(State*) {
@@ -33,4 +39,16 @@ void switchTo(State* next) {
     // The new screen becomes current only after its enter has run, so enter still sees the old one.
     next->enter(old);
     currentState = next;
+}
+
+void quitGame() {
+    if (quitEndsProcess()) {
+        std::exit(0);
+    }
+    // The screen left ends its sounds and its pause, as at a game's end.
+    if (currentState != nullptr) {
+        currentState->teardown(nullptr);
+    }
+    holdFrameClock(false);
+    switchTo(&startState);
 }
