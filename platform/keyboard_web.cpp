@@ -38,15 +38,17 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 
 // GLUT's key-up listener reads the key's code: each held key goes to it as a key-up of that code.
 EM_BOOL onKeyboardLost(int, const EmscriptenFocusEvent*, void*) {
+    // clang-format off
     EM_ASM({
-        const held = Module["fumoraHeldKeys"] || new Map();
-        held.forEach((key, code) = > {
-            const up = new KeyboardEvent("keyup", {key : key});
-            Object.defineProperty(up, "keyCode", {value : code});
+        var held = Module["fumoraHeldKeys"] || new Map();
+        held.forEach(function(key, code) {
+            var up = new KeyboardEvent("keyup", {key: key});
+            Object.defineProperty(up, "keyCode", {value: code});
             window.dispatchEvent(up);
         });
         held.clear();
     });
+    // clang-format on
     return EM_FALSE;
 }
 } // namespace
@@ -59,18 +61,19 @@ void watchKeyboard() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyboardLost);
     // The keys held now, by code, kept by listeners that run before GLUT's.
+    // clang-format off
     EM_ASM({
-        const held = new Map();
+        var held = new Map();
         Module["fumoraHeldKeys"] = held;
-        window.addEventListener("keydown", (e) = > held.set(e.keyCode, e.key), true);
-        window.addEventListener("keyup", (e) = > held.delete(e.keyCode), true);
-        document.addEventListener(
-            "visibilitychange", () = > {
-                if (document.hidden) {
-                    window.dispatchEvent(new Event("blur"));
-                }
-            });
+        window.addEventListener("keydown", function(e) { held.set(e.keyCode, e.key); }, true);
+        window.addEventListener("keyup", function(e) { held.delete(e.keyCode); }, true);
+        document.addEventListener("visibilitychange", function() {
+            if (document.hidden) {
+                window.dispatchEvent(new Event("blur"));
+            }
+        });
     });
+    // clang-format on
 }
 
 bool keyboardWatched() {

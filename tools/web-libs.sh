@@ -32,6 +32,10 @@ key=$({
 } | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/fumora-web/$key
 prefix=$cache/prefix
+# One build of a key at a time: a second run waits for the first and then finds it done.
+mkdir -p "$(dirname "$cache")"
+exec 9>"$cache.lock"
+flock 9
 if [ -f "$cache/done" ]; then
     echo "$prefix"
     exit 0
@@ -92,6 +96,12 @@ compile_library() {
 sdl2() {
     local src
     src=$(srcdir libsdl2)
+    # SDL's output, when closed, disconnects its Web Audio node but leaves the node's handler,
+    # which the browser may still call once or twice with the closed device: a game that closes
+    # its sound and opens it again (each new game does) then traps in SDL's stream code. The
+    # handler goes with the node, as SDL's own capture code does it.
+    sed -i 's|^\( *\)SDL2.audio.scriptProcessorNode.disconnect();|\1SDL2.audio.scriptProcessorNode.onaudioprocess = function(e) {};\n&|' \
+        "$src/src/audio/emscripten/SDL_emscriptenaudio.c"
     local dirs=(. atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi events
         file filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten
         joystick/virtual libm loadso/dlopen locale locale/emscripten misc misc/emscripten power
