@@ -46,9 +46,12 @@ async function frameRate(page) {
 test('the title keeps at least half the frame rate of a page drawing the same picture', async () => {
   const baseline = await browser.newPage();
   await baseline.setViewport(VIEWPORT);
-  const drawing = new Promise((resolve) => baseline.on('console', (m) => m.text() === 'baseline: drawing' && resolve()));
+  let drawing = false;
+  baseline.on('console', (message) => {
+    drawing ||= message.text() === 'baseline: drawing';
+  });
   await baseline.goto(site.url + 'baseline.html');
-  await waitFor('the baseline page drawing', 30, () => Promise.race([drawing.then(() => true), false]));
+  await waitFor('the baseline page drawing', 30, () => drawing);
   const bare = await frameRate(baseline);
   await baseline.close();
 

@@ -1,6 +1,7 @@
 // A player's way through the page: the title's two pictures, into the game with the console
 // lines of the desktop builds, puffs while Space is held, the music and M and P, the page hidden,
-// Ctrl+Q back to the title and a second game, a game controller, a damaged picture.
+// Ctrl+Q back to the title and a second game, a game controller, a damaged picture, a lost game
+// and the end screen's click back to the title.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -8,8 +9,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  ENTRY_LINES, PAGE_DIR, SOURCE_DIR, awaitLine, expectPicture, framesPass, frozen, launch,
-  openGame, serve, soundLevel, waitFor,
+  ENTRY_LINES, MATCH, PAGE_DIR, SOURCE_DIR, awaitLine, distanceToPicture, expectPicture,
+  framesPass, frozen, launch, openGame, serve, soundLevel, waitFor,
 } from './harness.mjs';
 
 // Above what the tap gives for silence (exactly 0), below the music's quietest stretch.
@@ -179,6 +180,36 @@ describe('damaged data', () => {
       }
     } finally {
       fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
+});
+
+describe('the end of a game', () => {
+  test('a lost game ends on its picture, and a click there shows the title again', async () => {
+    const game = await openGame(browser, site.url);
+    try {
+      const { page } = game;
+      await page.keyboard.press('Space');
+      await page.keyboard.press('Space');
+      await awaitLine(game, 'Loaded texture ./img/evilcloud.png');
+      // Standing still, the player is touched again and again until the game is lost.
+      await waitFor('the lose picture', 200, () => game.lines.includes('Loaded texture ./img/lose.jpg'));
+      await expectPicture(game, 'img/lose.jpg');
+      // The end screen takes no click for its first seconds; a click after them ends the game.
+      const view = await page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+      });
+      await waitFor('the title after a click on the end screen', 30, async () => {
+        await page.mouse.click(view.x, view.y);
+        await framesPass(page, 2);
+        return (await distanceToPicture(page, 'img/splash.jpg')).distance < MATCH;
+      });
+      await expectPicture(game, 'img/splash.jpg');
+      await waitFor('silence on the title', 20, async () => (await soundLevel(page)) === 0);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.page.close();
     }
   });
 });
