@@ -2,9 +2,9 @@
 // the same run and browser: the time from the page's start to its first drawn frame against a
 // minimal emscripten GLUT page; the work of a frame in play against that page drawing as many
 // quads as the game draws then; and the download sizes, gzipped as a web server sends them.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {
   PAGE_DIR, awaitLine, framesPass, launch, openGame, openPage, serve, waitFor,
 } from '../../tests/web/harness.mjs';
@@ -69,7 +69,7 @@ await baselinePage.close();
 await browser.close();
 site.server.close();
 
-const gzipped = (file) => execFileSync('gzip', ['-9', '-c', file]).length;
+const gzipped = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 const size = (name) => {
   const file = path.join(PAGE_DIR, name);
   return `${(fs.statSync(file).size / 1024).toFixed(0)} KB, ${(gzipped(file) / 1024).toFixed(0)} KB gzipped`;
