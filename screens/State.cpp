@@ -2,6 +2,7 @@
 #include "screens/State.h"
 
 #include "app/FrameClock.h"
+#include "game/LiveMode.h"
 #include "platform/session.h"
 #include "screens/StartState.h"
 
@@ -45,10 +46,8 @@ void quitGame() {
     if (quitEndsProcess()) {
         std::exit(0);
     }
-    // The screen left ends its sounds and its pause, as at a game's end.
-    if (currentState != nullptr) {
-        currentState->teardown(nullptr);
-    }
+    // The game's sounds end (its music plays on over the end screen) and so does its pause.
+    liveMode.teardown(nullptr);
     holdFrameClock(false);
     switchTo(&startState);
 }

@@ -192,8 +192,14 @@ describe('the end of a game', () => {
       await page.keyboard.press('Space');
       await page.keyboard.press('Space');
       await awaitLine(game, 'Loaded texture ./img/evilcloud.png');
-      // Standing still, the player is touched again and again until the game is lost.
-      await waitFor('the lose picture', 200, () => game.lines.includes('Loaded texture ./img/lose.jpg'));
+      // Blowing without aim splits the clouds into ever more, faster halves, which touch the
+      // player again and again until the game is lost.
+      await page.keyboard.down('Space');
+      try {
+        await waitFor('the lose picture', 200, () => game.lines.includes('Loaded texture ./img/lose.jpg'));
+      } finally {
+        await page.keyboard.up('Space');
+      }
       await expectPicture(game, 'img/lose.jpg');
       // The end screen takes no click for its first seconds; a click after them ends the game.
       const view = await page.evaluate(() => {
