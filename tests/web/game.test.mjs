@@ -104,6 +104,13 @@ describe('a game in the page', () => {
     await waitFor('a moving picture after P', 20, async () => !(await frozen(game.page)));
   });
 
+  test('Esc, the browser\'s key, leaves the game playing', async () => {
+    await game.page.keyboard.press('Escape');
+    await framesPass(game.page, 30);
+    assert.ok((await distanceToPicture(game.page, 'img/splash.jpg')).distance >= MATCH, 'the title came back');
+    await waitFor('a moving picture after Esc', 20, async () => !(await frozen(game.page)));
+  });
+
   test('Ctrl+Q shows the title again, silent, and a new game starts', async () => {
     const linesBefore = game.lines.length;
     await game.page.keyboard.down('Control');
