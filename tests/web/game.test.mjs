@@ -63,6 +63,26 @@ describe('a game in the page', () => {
     }
   });
 
+  test('the page losing the keyboard releases a held Space: the puffs stop', async () => {
+    // No puffs in the air: the same number of quads twenty frames apart.
+    const before = await waitFor('the puffs of the last test gone', 30, async () => {
+      const first = await drawsInFrame(game.page);
+      await framesPass(game.page, 20);
+      return first === (await drawsInFrame(game.page)) ? first : null;
+    });
+    await game.page.keyboard.down('Space');
+    try {
+      await waitFor('puffs while Space is held', 20, async () => (await drawsInFrame(game.page)) > before + 3);
+      // Another window takes the keyboard: the key-up of the held Space goes elsewhere. The
+      // puffs end; a hit may have split a cloud or two in the meantime.
+      await game.page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      await waitFor('the puffs gone with Space still down', 30,
+        async () => (await drawsInFrame(game.page)) <= before + 2);
+    } finally {
+      await game.page.keyboard.up('Space');
+    }
+  });
+
   test('the music plays; M silences it exactly and brings it back', async () => {
     await waitFor('music above silence at the tap', 30, async () => (await soundLevel(game.page)) > SILENCE);
     await game.page.keyboard.press('KeyM');
@@ -131,20 +151,24 @@ describe('a game in the page', () => {
 });
 
 describe('a game controller in the page', () => {
-  test('Start leaves the splash and the instructions, the stick steers and A blows', async () => {
+  test('Start leaves the splash and the instructions, and A blows with the stick held', async () => {
     const game = await openGame(browser, site.url);
     try {
       const { page } = game;
       await expectPicture(game, 'img/splash.jpg');
       await page.evaluate(() => window.connectPad());
-      for (const picture of ['img/instructions.jpg', null]) {
+      // Start pressed and let go until the screen's next picture is loaded: the pad may be
+      // taken on a frame or two after it is plugged in.
+      const pressStartUntil = (line) => waitFor(`${line} after Start`, 60, async () => {
         await page.evaluate(() => window.setPad({ 9: true }, []));
-        await framesPass(page, 5);
+        await framesPass(page, 3);
         await page.evaluate(() => window.setPad({ 9: false }, []));
-        if (picture) {
-          await expectPicture(game, picture);
-        }
-      }
+        await framesPass(page, 3);
+        return game.lines.includes(line);
+      });
+      await pressStartUntil('Loaded texture ./img/instructions.jpg');
+      await expectPicture(game, 'img/instructions.jpg');
+      await pressStartUntil('Loaded texture ./img/evilcloud.png');
       await awaitLine(game, 'Loaded texture ./img/evilcloud.png');
       await framesPass(page, 5);
       const before = await page.evaluate(() => window.drawsInFrame);
