@@ -129,6 +129,7 @@ void onPassiveMotion(int x, int y) {
 void onKeyboard(unsigned char key, int x, int y) {
     if (key == KEY_ESCAPE || key == KEY_CTRL_Q) {
         quitGame();
+        return;
     }
     if (key == KEY_RETURN && (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0) {
         switchingKey(KeyAction::Fullscreen);
@@ -155,6 +156,7 @@ void onKeyboardUp(unsigned char key, int x, int y) {
 void onSpecial(int key, int x, int y) {
     if (key == GLUT_KEY_F4 && (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0) {
         quitGame();
+        return;
     }
     if (key == GLUT_KEY_F11) {
         switchingKey(KeyAction::Fullscreen);

@@ -9,11 +9,11 @@ void onIdle();
 void onMouse(int button, int state, int x, int y);
 void onMotion(int x, int y);
 void onPassiveMotion(int x, int y);
-// Esc and Ctrl+Q end the process before any screen sees them; Alt+Enter toggles fullscreen, M
-// the sound and P the pause, on every screen.
+// Esc and Ctrl+Q end the game (quitGame) before any screen sees them; Alt+Enter toggles
+// fullscreen, M the sound and P the pause, on every screen.
 void onKeyboard(unsigned char key, int x, int y);
 void onKeyboardUp(unsigned char key, int x, int y);
-// Alt+F4 ends the process before any screen sees it; F11 toggles fullscreen.
+// Alt+F4 ends the game (quitGame) before any screen sees it; F11 toggles fullscreen.
 void onSpecial(int key, int x, int y);
 void onSpecialUp(int key, int x, int y);
 // An iconified or fully covered window is a pause on the screen that has one.
