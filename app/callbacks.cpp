@@ -56,6 +56,9 @@ void act(KeyAction action) {
     case KeyAction::Fullscreen:
         toggleFullscreen();
         break;
+    case KeyAction::Quit:
+        quitGame();
+        break;
     }
 }
 
@@ -186,7 +189,8 @@ void onPassiveMotion(int x, int y) {
 
 void onKeyboard(unsigned char key, int x, int y) {
     if (key == KEY_ESCAPE || key == KEY_CTRL_Q) {
-        std::exit(0);
+        quitGame();
+        return;
     }
     // Alt+Return is the fullscreen chord. Ctrl+M arrives as Return too: a player pressing it
     // means no confirm, so Return with Ctrl moves no title picture on, and neither mutes.
@@ -224,7 +228,8 @@ void onKeyboardUp(unsigned char key, int x, int y) {
 
 void onSpecial(int key, int x, int y) {
     if (key == GLUT_KEY_F4 && (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0) {
-        std::exit(0);
+        quitGame();
+        return;
     }
     if (key == GLUT_KEY_F11) {
         if (plainKey()) {

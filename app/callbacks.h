@@ -12,12 +12,13 @@ void onIdle();
 void onMouse(int button, int state, int x, int y);
 void onMotion(int x, int y);
 void onPassiveMotion(int x, int y);
-// Esc and Ctrl+Q end the process before any screen sees them; Alt+Enter toggles fullscreen, M
-// the sound and P the pause, on every screen, M and P only without Ctrl and Alt. Return with
-// Ctrl (which is also how Ctrl+M arrives) reaches no screen.
+// Esc and Ctrl+Q end the game (quitGame) before any screen sees them; Alt+Enter toggles
+// fullscreen, M the sound and P the pause, on every screen, M and P only without Ctrl and Alt.
+// Return with Ctrl (which is also how Ctrl+M arrives) reaches no screen.
 void onKeyboard(unsigned char key, int x, int y);
 void onKeyboardUp(unsigned char key, int x, int y);
-// Alt+F4 ends the process before any screen sees it; F11 without Ctrl and Alt toggles fullscreen.
+// Alt+F4 ends the game (quitGame) before any screen sees it; F11 without Ctrl and Alt toggles
+// fullscreen.
 void onSpecial(int key, int x, int y);
 void onSpecialUp(int key, int x, int y);
 // Lets go of every key the screens saw go down and not yet up, as their key-up events would: run

@@ -4,9 +4,10 @@
 
 #include <vector>
 
-// What a switching key asks for: P or Pause, M, and F11 or Alt+Return. P, M and F11 switch only
-// without Ctrl and Alt (Shift is fine), so a chord the player meant for something else does not.
-enum class KeyAction { Pause, Mute, Fullscreen };
+// What a switching key asks for: P or Pause, M, and F11 or Alt+Return; in a page also Ctrl+Q,
+// which GLUT does not deliver there. P, M and F11 switch only without Ctrl and Alt (Shift is
+// fine), so a chord the player meant for something else does not.
+enum class KeyAction { Pause, Mute, Fullscreen, Quit };
 
 // Run once the window exists and its context is current: starts watching the window's keys.
 void watchKeyboard();

@@ -1,8 +1,9 @@
-// Sprite drawing through one shared display list, skipping repeated texture and blend changes.
+// Sprite drawing through one shared unit quad, skipping repeated texture and blend changes.
 #include "render/Sprite.h"
 
 #include "platform/swapcontrol.h"
 #include "render/TextureCache.h"
+#include "render/unitquad.h"
 
 #include <GL/gl.h>
 
@@ -10,39 +11,10 @@ unsigned int UnitQuad = 0;
 int boundTexture = -1;
 bool blendEnabled = false;
 
-namespace {
-
-struct Corner {
-    float x, y, s, t;
-};
-// Counter-clockwise from the bottom left; t = 0 along the top edge, so the first row of a
-// picture is drawn at the top.
-constexpr Corner QUAD_CORNERS[] = {
-    {-0.5f, -0.5f, 0.0f, 1.0f},
-    {0.5f, -0.5f, 1.0f, 1.0f},
-    {0.5f, 0.5f, 1.0f, 0.0f},
-    {-0.5f, 0.5f, 0.0f, 0.0f},
-};
-
-void buildUnitQuad() {
-    UnitQuad = glGenLists(1);
-    glNewList(UnitQuad, GL_COMPILE);
-    glBegin(GL_QUADS);
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    for (const Corner& c : QUAD_CORNERS) {
-        glTexCoord2f(c.s, c.t);
-        glVertex3f(c.x, c.y, 0.0f);
-    }
-    glEnd();
-    glEndList();
-}
-
-} // namespace
-
 Sprite::Sprite() {
     // The static screens are built before the window exists; they must not touch OpenGL.
     if (UnitQuad == 0 && haveCurrentContext()) {
-        buildUnitQuad();
+        UnitQuad = buildUnitQuad();
     }
 }
 
@@ -100,7 +72,7 @@ void Sprite::draw() {
         // A third factor of 0 is harmless: the quad's r texture coordinate is always 0.
         glScalef(texScale.u, texScale.v, 0.0f);
     }
-    glCallList(UnitQuad);
+    drawUnitQuad(UnitQuad);
     if (texTransform) {
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);

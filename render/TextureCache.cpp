@@ -3,6 +3,7 @@
 #include "platform/filebytes.h"
 #include "render/picturecodec.h"
 #include "render/picturedecoder.h"
+#include "render/uploadformat.h"
 
 #include <GL/gl.h>
 
@@ -109,6 +110,7 @@ unsigned int TextureCache::load(Texture* texture, const char* path) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        fitForUpload(picture);
         upload(picture);
         texture->path = path;
         line = "Loaded texture ";

@@ -6,8 +6,6 @@
 #include "game/LiveMode.h"
 #include "screens/keys.h"
 
-#include <cstdlib>
-
 namespace {
 constexpr float PICTURE_SIZE = 800.0f;
 // Keeps a click meant for the game from dismissing the result at once.
@@ -36,6 +34,6 @@ void EndState::mouse(int button, int state, int, int) {
     }
     const float now = static_cast<float>(elapsedMs / 1000.0);
     if (now - enteredAt > CLICK_LOCK) {
-        std::exit(0);
+        quitGame();
     }
 }

@@ -1,6 +1,13 @@
 // Default screen behaviour and the screen switch.
 #include "screens/State.h"
 
+#include "app/FrameClock.h"
+#include "game/LiveMode.h"
+#include "platform/session.h"
+#include "screens/StartState.h"
+
+#include <cstdlib>
+
 State* currentState = nullptr;
 
 bool State::enter(State*) {
@@ -37,4 +44,14 @@ void switchTo(State* next) {
     // The new screen becomes current only after its enter has run, so enter still sees the old one.
     next->enter(old);
     currentState = next;
+}
+
+void quitGame() {
+    if (quitEndsProcess()) {
+        std::exit(0);
+    }
+    // The game's sounds end (its music plays on over the end screen) and so does its pause.
+    liveMode.teardown(nullptr);
+    holdFrameClock(false);
+    switchTo(&startState);
 }

@@ -43,3 +43,7 @@ extern State* currentState;
 
 // The only way the current screen changes: asks the current screen to leave, then enters next.
 void switchTo(State* next);
+
+// Ends the game: where quitting ends the process, through exit(), so static clean-up runs on
+// every way out; in a page, back to the title, where a new game can start.
+void quitGame();

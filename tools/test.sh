@@ -3,7 +3,8 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer. Window tests need an X server: without
 # one, a private Xvfb is started for the run (Mesa's software renderer draws into it). Then the
 # Windows leg: the game cross-built with mingw-w64 and tested under Wine (FUMORA_WINDOWS=0 leaves
-# it out).
+# it out). Last the web leg: the game built with emscripten and tested under node and in headless
+# Chromium (FUMORA_WEB=0 leaves it out).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh" run test
@@ -42,4 +43,9 @@ run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUMORA_SANITIZE=ON -DFU
 if [ "${FUMORA_WINDOWS:-1}" != 0 ]; then
     "$root/tools/windows.sh"
     "$root/tools/windows-test.sh"
+fi
+
+if [ "${FUMORA_WEB:-1}" != 0 ]; then
+    "$root/tools/web.sh"
+    "$root/tools/web-test.sh"
 fi

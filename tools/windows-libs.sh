@@ -25,16 +25,12 @@ declare -A dev_package=(
     [zlib]=zlib1g-dev [libpng1.6]=libpng-dev [libjpeg-turbo]=libjpeg62-turbo-dev
     [freeglut]=libglut-dev [libsdl2]=libsdl2-dev [libsdl2-mixer]=libsdl2-mixer-dev)
 sources=(zlib libpng1.6 libjpeg-turbo freeglut libsdl2 libsdl2-mixer)
-declare -A version=()
-for src in "${sources[@]}"; do
-    v=$(dpkg-query -W -f='${source:Version}' "${dev_package[$src]}" 2>/dev/null) ||
-        { log "${dev_package[$src]} is not installed (tools/install-deps.sh run)"; exit 1; }
-    version[$src]=$v
-done
+source "$root/tools/debian-sources.bash"
+debian_source_versions
 
 # What goes into a build besides the sources.
 recipe=$({
-    sha256sum "$0" "$toolchain" | cut -d' ' -f1
+    sha256sum "$0" "$root/tools/debian-sources.bash" "$toolchain" | cut -d' ' -f1
     x86_64-w64-mingw32-gcc-posix --version | head -1
     dpkg-query -W -f='${Version}\n' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
 })
@@ -59,44 +55,9 @@ keep_logs() {
     rm -rf "$cache"
 }
 trap keep_logs EXIT
-mkdir -p "$cache/apt/lists/partial" "$cache/apt/archives/partial" "$cache/apt/sources.list.d" \
-    "$cache/src" "$cache/build"
-
-# deb-src lines for the archives this machine installs from: one-line lists and deb822 files.
-shopt -s nullglob
-for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$list" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$list"
-done >"$cache/apt/sources.list"
-for file in /etc/apt/sources.list.d/*.sources; do
-    sed 's/^Types:.*/Types: deb-src/' "$file" >"$cache/apt/sources.list.d/$(basename "$file")"
-done
-shopt -u nullglob
-apt_private=(-o "Dir::Etc::sourcelist=$cache/apt/sources.list"
-    -o "Dir::Etc::sourceparts=$cache/apt/sources.list.d"
-    -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt"
-    -o "Dir::Cache::archives=$cache/apt/archives" -o Debug::NoLocking=1)
-# A repository that serves no source packages (many third-party ones serve binaries only) fails
-# its part of the update; the others' indexes are read all the same, so the fetch goes on with
-# them and fails below only when a library's source is found in none.
-if ! apt-get "${apt_private[@]}" update -qq >"$cache/apt/update.log" 2>&1; then
-    grep -E '^(E|W|Err):' "$cache/apt/update.log" | sed 's/^/windows-libs: passed over: /' >&2 || true
-fi
-# The version installed here, or, once the archive has moved on past it (a point or security
-# update), the newest it serves that can be fetched; the versions built are listed in the cache.
-(cd "$cache/src" && for src in "${sources[@]}"; do
-    served=$(apt-cache "${apt_private[@]}" showsrc "$src" | sed -n 's/^Version: //p' | sort -Vru)
-    fetched=
-    for want in $(grep -x -F "${version[$src]}" <<<"$served" || true) $served; do
-        if apt-get "${apt_private[@]}" source -qq "$src=$want" >>"$cache/src/fetch.log" 2>&1; then
-            fetched=$want
-            break
-        fi
-    done
-    [ -n "$fetched" ] || { cat "$cache/src/fetch.log" >&2; log "no source of $src could be fetched"; exit 1; }
-    [ "$fetched" = "${version[$src]}" ] || log "$src ${version[$src]} is not served; built $fetched"
-    echo "$src $fetched" >>"$cache/versions"
-done)
-srcdir() { find "$cache/src" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
+mkdir -p "$cache/build"
+debian_sources_fetch "$cache"
+srcdir() { debian_source_dir "$cache" "$1"; }
 
 # The build's name, from what was fetched; an equal build made before (from other installed
 # versions) is taken as it is.

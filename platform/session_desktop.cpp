@@ -1,0 +1,6 @@
+// Quitting on the desktop ends the process.
+#include "platform/session.h"
+
+bool quitEndsProcess() {
+    return true;
+}
