@@ -2,15 +2,13 @@
 // window is on. The game declares itself aware of each screen's scale (its manifest), so Windows
 // draws it sharp and leaves the sizing to it.
 #include "platform/display.h"
-
-#include <windows.h>
+#include "platform/windowhook_win32.h"
 
 namespace {
 // The pixels of a logical inch at 100 %.
 constexpr double BASE_DPI = 96.0;
 
-WNDPROC glutProcedure = nullptr;
-bool unicodeWindow = false;
+WindowHook hook;
 
 // Moved to a screen of another scale, the window takes the size Windows suggests for it there:
 // the same size to the eye. freeglut then reshapes, and the view fills what it gets.
@@ -22,8 +20,7 @@ LRESULT CALLBACK followScale(HWND window, UINT message, WPARAM wParam, LPARAM lP
                      SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
-    return unicodeWindow ? CallWindowProcW(glutProcedure, window, message, wParam, lParam)
-                         : CallWindowProcA(glutProcedure, window, message, wParam, lParam);
+    return passOn(hook, window, message, wParam, lParam);
 }
 } // namespace
 
@@ -44,14 +41,5 @@ double displayScale() {
 }
 
 void followDisplayScale() {
-    const HDC context = wglGetCurrentDC();
-    const HWND window = context != nullptr ? WindowFromDC(context) : nullptr;
-    if (window == nullptr || glutProcedure != nullptr) {
-        return;
-    }
-    unicodeWindow = IsWindowUnicode(window) != 0;
-    const LONG_PTR replaced = unicodeWindow
-                                  ? SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(followScale))
-                                  : SetWindowLongPtrA(window, GWLP_WNDPROC, LONG_PTR(followScale));
-    glutProcedure = reinterpret_cast<WNDPROC>(replaced);
+    hookGameWindow(hook, followScale);
 }

@@ -3,14 +3,12 @@
 // would hand each to the game as a new press; here a repeat is dropped, so a held key counts once.
 // The window losing the keyboard focus passes through here too.
 #include "platform/keyboard.h"
-
-#include <windows.h>
+#include "platform/windowhook_win32.h"
 
 #include <GL/gl.h>
 
 namespace {
-WNDPROC glutProcedure = nullptr;
-bool unicodeWindow = false;
+WindowHook hook;
 std::vector<KeyAction> pending;
 bool focusLost = false;
 
@@ -58,26 +56,16 @@ LRESULT CALLBACK watchKeys(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_KILLFOCUS) {
         focusLost = true;
     }
-    return unicodeWindow ? CallWindowProcW(glutProcedure, window, message, wParam, lParam)
-                         : CallWindowProcA(glutProcedure, window, message, wParam, lParam);
+    return passOn(hook, window, message, wParam, lParam);
 }
 } // namespace
 
 void watchKeyboard() {
-    const HDC context = wglGetCurrentDC();
-    const HWND window = context != nullptr ? WindowFromDC(context) : nullptr;
-    if (window == nullptr || glutProcedure != nullptr) {
-        return;
-    }
-    unicodeWindow = IsWindowUnicode(window) != 0;
-    const LONG_PTR replaced = unicodeWindow
-                                  ? SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(watchKeys))
-                                  : SetWindowLongPtrA(window, GWLP_WNDPROC, LONG_PTR(watchKeys));
-    glutProcedure = reinterpret_cast<WNDPROC>(replaced);
+    hookGameWindow(hook, watchKeys);
 }
 
 bool keyboardWatched() {
-    return glutProcedure != nullptr;
+    return hook.next != nullptr;
 }
 
 std::vector<KeyAction> keyActions() {

@@ -1,15 +1,11 @@
 // The window guard on Windows: the end of the session ends the game like a closed window.
 #include "platform/windowguard.h"
-
-#include <windows.h>
+#include "platform/windowhook_win32.h"
 
 #include <cstdlib>
 
 namespace {
-WNDPROC glutWindowProcedure = nullptr;
-// Whether freeglut's window takes wide characters; the replacement keeps its character set, so
-// the keys typed arrive as before.
-bool wideWindow = false;
+WindowHook hook;
 
 // Logging off or shutting down ends the process once this message returns, without the clean-up
 // of a normal exit; the game makes that exit itself. Everything else goes on to freeglut, which
@@ -19,20 +15,10 @@ LRESULT CALLBACK guardedWindowProcedure(HWND window, UINT message, WPARAM w, LPA
     if (message == WM_ENDSESSION && w != FALSE) {
         std::exit(0);
     }
-    return wideWindow ? CallWindowProcW(glutWindowProcedure, window, message, w, l)
-                      : CallWindowProcA(glutWindowProcedure, window, message, w, l);
+    return passOn(hook, window, message, w, l);
 }
 } // namespace
 
 void guardWindow() {
-    const HDC context = wglGetCurrentDC();
-    const HWND window = context != nullptr ? WindowFromDC(context) : nullptr;
-    if (window == nullptr || glutWindowProcedure != nullptr) {
-        return;
-    }
-    wideWindow = IsWindowUnicode(window) != FALSE;
-    const auto replacement = reinterpret_cast<LONG_PTR>(guardedWindowProcedure);
-    glutWindowProcedure = reinterpret_cast<WNDPROC>(
-        wideWindow ? SetWindowLongPtrW(window, GWLP_WNDPROC, replacement)
-                   : SetWindowLongPtrA(window, GWLP_WNDPROC, replacement));
+    hookGameWindow(hook, guardedWindowProcedure);
 }
