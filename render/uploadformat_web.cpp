@@ -8,12 +8,15 @@ void fitForUpload(DecodedPicture& picture) {
     if (picture.type != GL_UNSIGNED_SHORT) {
         return;
     }
-    std::vector<unsigned char> narrow(picture.pixels.size() / 2);
-    for (std::size_t i = 0; i < narrow.size(); ++i) {
+    const std::size_t samples = picture.pixelBytes / 2;
+    std::shared_ptr<unsigned char> narrow(new unsigned char[samples],
+                                          std::default_delete<unsigned char[]>());
+    for (std::size_t i = 0; i < samples; ++i) {
         unsigned short sample;
-        std::memcpy(&sample, &picture.pixels[2 * i], sizeof sample);
-        narrow[i] = static_cast<unsigned char>(sample >> 8);
+        std::memcpy(&sample, picture.pixels.get() + 2 * i, sizeof sample);
+        narrow.get()[i] = static_cast<unsigned char>(sample >> 8);
     }
-    picture.pixels.swap(narrow);
+    picture.pixels = std::move(narrow);
+    picture.pixelBytes = samples;
     picture.type = GL_UNSIGNED_BYTE;
 }
