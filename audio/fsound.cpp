@@ -83,6 +83,7 @@ namespace {
     X(SDL_GetAudioDriver)                                                                          \
     X(SDL_RWFromConstMem)                                                                          \
     X(Mix_OpenAudio)                                                                               \
+    X(Mix_QuerySpec)                                                                               \
     X(Mix_AllocateChannels)                                                                        \
     X(Mix_LoadWAV_RW)                                                                              \
     X(Mix_PlayChannelTimed)                                                                        \
@@ -404,7 +405,13 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
         return false;
     }
     audioOpen = true;
-    openRate = mixrate;
+    // The output may have opened at another rate than asked (a browser's audio often runs at
+    // 48 kHz): every sound is decoded to the rate it really has.
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    openRate = sdl.Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 ? frequency
+                                                                                       : mixrate;
     channelCount = sdl.Mix_AllocateChannels(std::clamp(maxsoftwarechannels, 0, MAX_CHANNELS));
     resetFade();
     sdl.Mix_SetPostMix(limitMix, nullptr);

@@ -26,8 +26,9 @@ const Named CALLS[] = {
                                     SDL_CALL(Mix_RegisterEffect) SDL_CALL(Mix_UnregisterEffect)
                                         SDL_CALL(Mix_GetChunk) SDL_CALL(Mix_Volume)
                                             SDL_CALL(Mix_MasterVolume) SDL_CALL(Mix_Pause)
-                                                SDL_CALL(Mix_Resume) SDL_CALL(Mix_PauseMusic)
-                                                    SDL_CALL(Mix_ResumeMusic)};
+                                                SDL_CALL(Mix_Paused) SDL_CALL(Mix_Resume)
+                                                    SDL_CALL(Mix_PauseMusic)
+                                                        SDL_CALL(Mix_ResumeMusic)};
 #undef SDL_CALL
 } // namespace
 
