@@ -206,6 +206,11 @@ void onKeyboard(unsigned char key, int x, int y) {
         }
         return;
     }
+    // A held key's repeats come as more key-downs (the window system is asked for them so, see
+    // watchKeyboard): they are no new presses, so a title picture moves on once per press.
+    if (heldKeys.test(key)) {
+        return;
+    }
     heldKeys.set(key);
     lastKeyX = x;
     lastKeyY = y;
@@ -237,7 +242,9 @@ void onSpecial(int key, int x, int y) {
         }
         return;
     }
-    heldSpecialKeys.insert(key);
+    if (!heldSpecialKeys.insert(key).second) {
+        return;
+    }
     lastKeyX = x;
     lastKeyY = y;
     if (currentState != nullptr) {

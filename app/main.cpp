@@ -46,8 +46,6 @@ int main(int argc, char** argv) {
     // And so does a window destroyed by another program.
     guardWindow();
     watchKeyboard();
-    // A held key's repeats are not new presses: a title picture moves on once per press.
-    glutIgnoreKeyRepeat(1);
     followDisplayScale();
 
     // Before the reshape callback exists, so the very first reshape already sees these.

@@ -119,27 +119,6 @@ void glutFullScreenToggle() {
     }
 }
 
-// A held key's repeated key-downs are no new presses: they are stopped before emscripten's GLUT,
-// which listens on the window too, hears them (a capture listener on the target runs first).
-void glutIgnoreKeyRepeat(int ignore) {
-    // clang-format off
-    EM_ASM({
-        if (!Module["fumoraRepeatGuard"]) {
-            Module["fumoraRepeatGuard"] = function(e) {
-                if (e.repeat) {
-                    e.stopImmediatePropagation();
-                }
-            };
-        }
-        if ($0) {
-            window.addEventListener("keydown", Module["fumoraRepeatGuard"], true);
-        } else {
-            window.removeEventListener("keydown", Module["fumoraRepeatGuard"], true);
-        }
-    }, ignore);
-    // clang-format on
-}
-
 void glutLeaveMainLoop() {
     emscripten_cancel_main_loop();
 }

@@ -82,6 +82,11 @@ void watchKeyboard() {
     if (display == nullptr || watcher != nullptr) {
         return;
     }
+    // GLUT's own connection too: a held key then repeats as key-downs alone, which the
+    // callbacks drop, rather than as release-and-press pairs that look like new presses.
+    // (freeglut's own repeat filter asks the server which keys are down when it reads a release,
+    // so on a busy machine a quick release and press again would merge and the press be lost.)
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
     const Window window = glXGetCurrentDrawable();
     watcher = XOpenDisplay(DisplayString(display));
     if (watcher == nullptr) {
