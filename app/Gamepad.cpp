@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 Gamepad gamepad;
 
@@ -116,9 +115,8 @@ void Gamepad::poll() {
         // beside the frames, and the pads are read from the first poll after it has ended.
         if (polls < 2 && ++polls == 2) {
             sdlStart.store(STARTING);
-            std::thread([] {
-                sdlStart.store(startSdl() ? STARTED : FAILED, std::memory_order_release);
-            }).detach();
+            startBesideFrames(
+                [] { sdlStart.store(startSdl() ? STARTED : FAILED, std::memory_order_release); });
         }
         running = sdlStart.load(std::memory_order_acquire) == STARTED;
         if (!running) {
