@@ -54,6 +54,8 @@ measure() {
     sleep 1
     play=$(busy_cores "$game_pid")
     xdotool key p
+    # A pause shows nothing new to wait for (its picture was read on entering the game): the
+    # second lets the frame in flight end before the paused phase is measured.
     sleep 1
     paused=$(busy_cores "$game_pid")
     # Esc, the game's own way out (SDL, started with the game, turns SIGTERM into an event the

@@ -486,14 +486,7 @@ if [ "${FUMORA_WINDOWS_REPRODUCIBLE:-1}" != 0 ]; then
     # The working tree as it is, changes not yet committed included, in a folder of another name
     # and depth; the libraries built afresh into a cache of its own; the tests left out.
     other=$work/other/a/longer/path/fumora-copy
-    mkdir -p "$other"
-    if git -C "$root" rev-parse --show-toplevel >/dev/null 2>&1; then
-        (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-            while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-            xargs -0 cp --parents -t "$other")
-    else
-        tar -C "$root" --exclude='./build*' -cf - . | tar -C "$other" -xf -
-    fi
+    copy_source_tree "$root" "$other"
     started=$SECONDS
     # The first build's time: the tree may have had a commit since (strip stamps this time too).
     SOURCE_DATE_EPOCH=$(cat "$build/source-date-epoch") XDG_CACHE_HOME="$work/other-cache" \

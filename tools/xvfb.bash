@@ -1,4 +1,5 @@
-# Sourced by the scripts that need a private X server (tests, benchmarks, screenshots).
+# Sourced by the scripts that need a private X server (tests, benchmarks, screenshots), with the
+# few helpers those scripts share.
 
 # deadline_seconds BASE: BASE seconds, stretched for a loaded machine. FUMORA_TEST_TIMEOUT_SCALE
 # sets the stretch; without it, it is 1 plus the load average per processor this process may
@@ -93,4 +94,17 @@ pointer_to() {
     at=$(xdotool getmouselocation | awk '{print $1, $2}')
     [ "$at" = "x:$1 y:$2" ] && return 0
     xdotool mousemove --sync "$1" "$2"
+}
+
+# copy_source_tree FROM TO: the working tree at FROM as it is, changes not yet committed
+# included, copied to TO; build folders left out.
+copy_source_tree() {
+    mkdir -p "$2"
+    if git -C "$1" rev-parse --show-toplevel >/dev/null 2>&1; then
+        (cd "$1" && git ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+            xargs -0 cp --parents -t "$2")
+    else
+        tar -C "$1" --exclude='./build*' -cf - . | tar -C "$2" -xf -
+    fi
 }

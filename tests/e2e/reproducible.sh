@@ -5,25 +5,13 @@
 # Usage: reproducible.sh GAME_BINARY SOURCE_DIR (the binary is not used: each copy builds its own).
 source "$(dirname "$0")/common.bash"
 
-# The working tree as it is, changes not yet committed included; build folders left out.
-copy_source() {
-    mkdir -p "$1"
-    if git -C "$SOURCE_DIR" rev-parse --show-toplevel >/dev/null 2>&1; then
-        (cd "$SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard |
-            while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-            xargs -0 cp --parents -t "$1")
-    else
-        tar -C "$SOURCE_DIR" --exclude='./build*' -cf - . | tar -C "$1" -xf -
-    fi
-}
-
 if git -C "$SOURCE_DIR" rev-parse --show-toplevel >/dev/null 2>&1; then
     export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$SOURCE_DIR" log -1 --format=%ct)}
 fi
 first=$WORK/one/fumora
 second=$WORK/two/a/longer/path/fumora-copy
 for copy in "$first" "$second"; do
-    copy_source "$copy"
+    copy_source_tree "$SOURCE_DIR" "$copy"
     "$copy/tools/package.sh" --no-lintian >"$copy.log" 2>&1 ||
         fail "tools/package.sh in $copy: $(tail -n 20 "$copy.log")"
 done
