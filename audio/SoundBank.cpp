@@ -22,6 +22,11 @@ void say(const char* before, const char* name, const char* after = "") {
     std::printf("%s%s%s\n", before, name, after);
     std::fflush(stdout);
 }
+
+void startLibrary() {
+    FSOUND_SetMinHardwareChannels(MIN_HARDWARE_CHANNELS);
+    FSOUND_Init(MIX_RATE, SOFTWARE_CHANNELS, INIT_FLAGS);
+}
 } // namespace
 
 SoundBank::SoundBank() : samples(), names(), channels(), count(0) {
@@ -31,13 +36,17 @@ SoundBank::SoundBank() : samples(), names(), channels(), count(0) {
 }
 
 void SoundBank::init() {
-    FSOUND_SetMinHardwareChannels(MIN_HARDWARE_CHANNELS);
-    FSOUND_Init(MIX_RATE, SOFTWARE_CHANNELS, INIT_FLAGS);
+    startLibrary();
     for (int i = 0; i < CAPACITY; ++i) {
         samples[i] = nullptr;
         names[i] = "";
     }
     count = 0;
+}
+
+bool prepareSoundAhead(const char* path) {
+    startLibrary();
+    return fsoundPrepare(path);
 }
 
 void SoundBank::loadLooping(const char* path, const char* name) {

@@ -40,3 +40,8 @@ private:
     // Entries of that name without a sample are reported on the way.
     int findPlayable(const char* name) const;
 };
+
+// Starts the sound library as a bank's init does and decodes the file at `path` ahead (see
+// fsoundPrepare), so that a bank's load of it after its own init takes the sound at once.
+// Returns whether the sound is ready.
+bool prepareSoundAhead(const char* path);

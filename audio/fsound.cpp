@@ -82,7 +82,7 @@ namespace {
     X(SDL_GetNumAudioDrivers)                                                                      \
     X(SDL_GetAudioDriver)                                                                          \
     X(SDL_RWFromConstMem)                                                                          \
-    X(Mix_OpenAudio)                                                                               \
+    X(Mix_OpenAudioDevice)                                                                         \
     X(Mix_QuerySpec)                                                                               \
     X(Mix_AllocateChannels)                                                                        \
     X(Mix_LoadWAV_RW)                                                                              \
@@ -145,6 +145,16 @@ int channelCount = 0;
 int nextSerial = 1; // never reset, so handles from before a re-init stay stale after it
 int playSerials[MAX_CHANNELS] = {}; // serial of each channel's latest play; 0 for none
 FSOUND_SAMPLE* loadedSamples = nullptr;
+// A sound fsoundPrepare decoded ahead, until a load of the same file takes it: the file's bytes
+// as they were decoded, and the rate they were decoded to. Kept across the close that
+// FSOUND_Init starts with; FSOUND_Close frees it.
+struct Prepared {
+    std::string path;
+    std::vector<unsigned char> bytes;
+    int rate;
+    Mix_Chunk* chunk;
+};
+Prepared* prepared = nullptr;
 // Kept across FSOUND_Close and FSOUND_Init: a game muted on the title screen starts muted. Read
 // by the audio thread.
 std::atomic<bool> muted{false};
@@ -181,8 +191,12 @@ bool openOutput(int mixrate) {
     if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
-    // With no sound card, ALSA still initialises; only opening the device fails.
-    if (sdl.Mix_OpenAudio(mixrate, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) != 0) {
+    // With no sound card, ALSA still initialises; only opening the device fails. The mixer runs
+    // at the rate and channels asked for whatever the device's own (a browser's audio often runs
+    // at 48 kHz): SDL converts the mix on its way out, so every sound is decoded at the rate it
+    // was made at, where an MP3's trim counts are exact, and is not resampled as it is loaded.
+    if (sdl.Mix_OpenAudioDevice(mixrate, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES, nullptr,
+                                0) != 0) {
         sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -309,13 +323,13 @@ void limitMix(void*, Uint8* stream, int bytes) {
 
 // An MP3 decoded with the encoder's delay and padding left in (SDL_mixer's own decoder, on
 // Windows, leaves them; mpg123 on Linux does not) would have a gap at every turn of a loop:
-// the chunk is cut to the tune the LAME tag records. Only for a sound decoded at its own rate,
-// where the tag's sample counts are the chunk's.
+// the chunk is cut to the tune the LAME tag records, its counts scaled to the output's rate.
 void keepTheTune(Mix_Chunk* chunk, const Mp3Gapless& gapless) {
     constexpr std::size_t frameBytes = OUTPUT_CHANNELS * sizeof(int16_t);
     std::size_t first = 0;
     std::size_t count = 0;
-    if (!tuneWithin(gapless, chunk->alen / frameBytes, first, count)) {
+    if (!tuneWithin(gapless, chunk->alen / frameBytes, static_cast<unsigned>(openRate), first,
+                    count)) {
         return;
     }
     // A tune that starts at the start (mpg123 trims it already) is left where it is.
@@ -371,11 +385,57 @@ Mix_Chunk* decodeRange(const std::vector<unsigned char>& bytes, int offset, int 
         chunk->alen = static_cast<Uint32>(most);
     }
     Mp3Gapless gapless;
-    if (readMp3Gapless(sound, end - start, gapless) &&
-        gapless.rate == static_cast<unsigned>(openRate)) {
+    if (readMp3Gapless(sound, end - start, gapless)) {
         keepTheTune(chunk, gapless);
     }
     return chunk;
+}
+void freePrepared() {
+    if (prepared != nullptr) {
+        sdl.Mix_FreeChunk(prepared->chunk);
+        delete prepared;
+        prepared = nullptr;
+    }
+}
+
+// The sound fsoundPrepare decoded from these very bytes of the whole file at `path`, at the rate
+// the output has now, handed over; null for any other load.
+Mix_Chunk* takePrepared(const char* path, const std::vector<unsigned char>& bytes, int offset,
+                        int length) {
+    if (prepared == nullptr || offset != 0 || length != 0 || prepared->path != path ||
+        prepared->rate != openRate || prepared->bytes != bytes) {
+        return nullptr;
+    }
+    Mix_Chunk* chunk = prepared->chunk;
+    prepared->chunk = nullptr;
+    freePrepared();
+    return chunk;
+}
+
+enum KeepPrepared : bool { FREE_PREPARED = false, KEEP_PREPARED = true };
+
+// Stops every play, frees every sample and closes audio; a sound decoded ahead stays if asked.
+void closeLibrary(KeepPrepared keep) {
+    // Freeing a chunk halts the channels playing it.
+    while (loadedSamples != nullptr) {
+        FSOUND_SAMPLE* sample = loadedSamples;
+        loadedSamples = sample->next;
+        sdl.Mix_FreeChunk(sample->chunk);
+        delete sample;
+    }
+    if (keep == FREE_PREPARED) {
+        freePrepared();
+    }
+    paused = false;
+    if (audioOpen) {
+        sdl.Mix_SetPostMix(nullptr, nullptr);
+        sdl.Mix_CloseAudio();
+        sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioOpen = false;
+    }
+    pauseWanted.store(false, std::memory_order_relaxed);
+    channelCount = 0;
+    std::fill(std::begin(playSerials), std::end(playSerials), 0);
 }
 } // namespace
 
@@ -384,7 +444,7 @@ void FSOUND_SetMinHardwareChannels(int) {}
 bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
     // The pads' start may be under way on its own thread.
     const std::lock_guard<std::mutex> starting(sdlStartLock());
-    FSOUND_Close();
+    closeLibrary(KEEP_PREPARED);
     if (!sdlReady()) {
         return false;
     }
@@ -405,8 +465,7 @@ bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
         return false;
     }
     audioOpen = true;
-    // The output may have opened at another rate than asked (a browser's audio often runs at
-    // 48 kHz): every sound is decoded to the rate it really has.
+    // Every sound is decoded to the rate the mixer really has, should it differ from the asked.
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -427,7 +486,10 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int mode, int 
         !readWholeFile(path, LARGEST_SOUND_FILE, bytes)) {
         return nullptr;
     }
-    Mix_Chunk* chunk = decodeRange(bytes, offset, length);
+    Mix_Chunk* chunk = takePrepared(path, bytes, offset, length);
+    if (chunk == nullptr) {
+        chunk = decodeRange(bytes, offset, length);
+    }
     if (chunk == nullptr) {
         return nullptr;
     }
@@ -473,32 +535,44 @@ bool FSOUND_StopSound(int handle) {
 }
 
 void FSOUND_Close() {
-    // Freeing a chunk halts the channels playing it.
-    while (loadedSamples != nullptr) {
-        FSOUND_SAMPLE* sample = loadedSamples;
-        loadedSamples = sample->next;
-        sdl.Mix_FreeChunk(sample->chunk);
-        delete sample;
-    }
-    paused = false;
-    if (audioOpen) {
-        sdl.Mix_SetPostMix(nullptr, nullptr);
-        sdl.Mix_CloseAudio();
-        sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioOpen = false;
-    }
-    pauseWanted.store(false, std::memory_order_relaxed);
-    channelCount = 0;
-    std::fill(std::begin(playSerials), std::end(playSerials), 0);
+    closeLibrary(FREE_PREPARED);
 }
 
-bool fsoundSamples(const FSOUND_SAMPLE* sample, const int16_t*& samples, std::size_t& frames) {
-    if (sample == nullptr) {
+bool fsoundPrepare(const char* path) {
+    std::vector<unsigned char> bytes;
+    if (!audioOpen || path == nullptr || !readWholeFile(path, LARGEST_SOUND_FILE, bytes)) {
         return false;
     }
-    samples = reinterpret_cast<const int16_t*>(sample->chunk->abuf);
-    frames = sample->chunk->alen / (OUTPUT_CHANNELS * sizeof(int16_t));
+    if (prepared != nullptr && prepared->path == path && prepared->rate == openRate &&
+        prepared->bytes == bytes) {
+        return true;
+    }
+    Mix_Chunk* chunk = decodeRange(bytes, 0, 0);
+    if (chunk == nullptr) {
+        return false;
+    }
+    freePrepared();
+    prepared = new Prepared{path, std::move(bytes), openRate, chunk};
     return true;
+}
+
+namespace {
+bool chunkSamples(const Mix_Chunk* chunk, const int16_t*& samples, std::size_t& frames) {
+    if (chunk == nullptr) {
+        return false;
+    }
+    samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+    frames = chunk->alen / (OUTPUT_CHANNELS * sizeof(int16_t));
+    return true;
+}
+} // namespace
+
+bool fsoundSamples(const FSOUND_SAMPLE* sample, const int16_t*& samples, std::size_t& frames) {
+    return sample != nullptr && chunkSamples(sample->chunk, samples, frames);
+}
+
+bool fsoundPreparedSamples(const int16_t*& samples, std::size_t& frames) {
+    return prepared != nullptr && chunkSamples(prepared->chunk, samples, frames);
 }
 
 int fsoundMixerChannel(int handle) {

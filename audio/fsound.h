@@ -29,7 +29,8 @@ void FSOUND_SetMinHardwareChannels(int channels);
 // leaving out ALSA without a sound card. Falls back to a silent output when no sound device
 // opens, so loads and plays still work. Everything played is mixed at full size and goes out
 // through fsoundLimit below, so loud plays at once never clip.
-// Calling it again closes the library first, freeing every sample. `flags` is unused.
+// Calling it again closes the library first, freeing every sample (but for a sound decoded ahead
+// by fsoundPrepare). `flags` is unused.
 bool FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags);
 
 // Decodes the whole of a WAV or MP3 file into memory, to play in `mode` (a loop mode above).
@@ -56,6 +57,8 @@ void FSOUND_Close();
 // samples at the output's rate. An MP3 holds only the tune its LAME tag records, without the
 // encoder's delay and padding, whichever decoder SDL_mixer was built with. False for null.
 bool fsoundSamples(const FSOUND_SAMPLE* sample, const int16_t*& samples, std::size_t& frames);
+// The same for the sound fsoundPrepare keeps; false while none is kept.
+bool fsoundPreparedSamples(const int16_t*& samples, std::size_t& frames);
 
 // The mixer channel a play handle was started on, whether or not it still sounds; -1 for 0,
 // -1 and any other value that no play returns on the channels open now.
@@ -67,7 +70,15 @@ int fsoundMixerChannel(int handle);
 // towards 32766 and never reaches full scale, however large.
 int16_t fsoundLimit(int32_t sum);
 
-// The layer's own calls beyond the six: a pause and a mute for the whole output.
+// The layer's own calls beyond the six: a pause and a mute for the whole output, and a decode
+// ahead of time.
+
+// Decodes the whole file at `path` now, while nothing waits on it, for the output as it is open:
+// the next FSOUND_Sample_Load of the whole of the same file, with the same bytes, at the same
+// rate, takes that sound at once, even after FSOUND_Init opened the output again. One sound is
+// kept so; preparing another frees it, and so does FSOUND_Close. False, and nothing kept, where
+// FSOUND_Sample_Load would fail.
+bool fsoundPrepare(const char* path);
 
 // Pauses every play where it is, or resumes them all from there; a play started during a pause
 // waits for the resume. The output fades out over 10 ms first, and the plays stop where the fade

@@ -232,6 +232,9 @@ double longestPlay(const unsigned char* bytes, std::size_t size) {
 namespace {
 // The decoder's own delay in a Layer III decode, in samples, which mpg123 also skips.
 constexpr std::size_t DECODER_DELAY = 529;
+// Samples a resampled decode may have more or fewer than the scaled count: SDL's resampler
+// rounds each buffer it converts.
+constexpr std::size_t RESAMPLER_SLACK = 8;
 // The tag's fields after "Xing" or "Info": flags, then those the flags announce.
 constexpr std::uint32_t HAS_FRAMES = 1, HAS_BYTES = 2, HAS_TOC = 4, HAS_QUALITY = 8;
 // In the LAME tag: delay and padding, 12 bits each, 21 bytes after its start.
@@ -281,20 +284,39 @@ bool readMp3Gapless(const unsigned char* bytes, std::size_t size, Mp3Gapless& ga
     return true;
 }
 
-bool tuneWithin(const Mp3Gapless& gapless, std::size_t decoded, std::size_t& first,
-                std::size_t& count) {
+bool tuneWithin(const Mp3Gapless& gapless, std::size_t decoded, unsigned decodedRate,
+                std::size_t& first, std::size_t& count) {
     const std::size_t all = gapless.frames * gapless.samplesPerFrame;
-    if (gapless.frames == 0 || gapless.delay + gapless.padding > all) {
+    if (gapless.frames == 0 || gapless.delay + gapless.padding > all || gapless.rate == 0 ||
+        decodedRate == 0) {
         return false;
     }
-    count = all - gapless.delay - gapless.padding;
-    if (decoded == count) {
+    const auto atDecodedRate = [&](std::size_t samples) {
+        return static_cast<std::size_t>(std::llround(static_cast<double>(samples) * decodedRate /
+                                                     static_cast<double>(gapless.rate)));
+    };
+    // Counts at the file's own rate are exact; a resampler's may miss the scaled count by a few.
+    const std::size_t slack = decodedRate == gapless.rate ? 0 : RESAMPLER_SLACK;
+    const auto near = [&](std::size_t samples) {
+        const std::size_t scaled = atDecodedRate(samples);
+        return decoded + slack >= scaled && decoded <= scaled + slack;
+    };
+    const std::size_t tune = all - gapless.delay - gapless.padding;
+    count = atDecodedRate(tune);
+    if (near(tune)) {
         first = 0;
+        count = std::min(count, decoded);
         return true;
     }
-    if (decoded == all || decoded == all + gapless.samplesPerFrame) {
-        first = (decoded - all) + gapless.delay + DECODER_DELAY;
-        return first + count <= decoded;
+    for (const std::size_t infoFrame : {std::size_t{0}, gapless.samplesPerFrame}) {
+        if (near(all + infoFrame)) {
+            first = atDecodedRate(infoFrame + gapless.delay + DECODER_DELAY);
+            if (first + count > decoded + slack) {
+                return false;
+            }
+            count = std::min(count, decoded - first);
+            return true;
+        }
     }
     return false;
 }

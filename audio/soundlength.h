@@ -46,10 +46,12 @@ struct Mp3Gapless {
 // count it goes with), which leaves nothing to trim.
 bool readMp3Gapless(const unsigned char* bytes, std::size_t size, Mp3Gapless& gapless);
 
-// The samples of the tune itself among `decoded` samples a decoder gave for that MP3:
-// [first, first + count). A decoder that trims by itself (mpg123) gives exactly the tune; one
-// that does not (minimp3, SDL_mixer's own) gives every frame, with or without the leading Info
-// frame as silence, and the tune then starts after the encoder's delay and the decoder's own
-// 529 samples, as mpg123 counts them. False for any other count: nothing is trimmed then.
-bool tuneWithin(const Mp3Gapless& gapless, std::size_t decoded, std::size_t& first,
-                std::size_t& count);
+// The samples of the tune itself among `decoded` samples a decoder gave for that MP3, at
+// `decodedRate` samples a second: [first, first + count). A decoder that trims by itself
+// (mpg123) gives exactly the tune; one that does not (minimp3, SDL_mixer's own) gives every
+// frame, with or without the leading Info frame as silence, and the tune then starts after the
+// encoder's delay and the decoder's own 529 samples, as mpg123 counts them. Decoded to another
+// rate than the file's (the output's, which a browser may set to 48 kHz), every count scales
+// with the rates and may be a few samples off. False for any other count: nothing is trimmed.
+bool tuneWithin(const Mp3Gapless& gapless, std::size_t decoded, unsigned decodedRate,
+                std::size_t& first, std::size_t& count);

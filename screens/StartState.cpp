@@ -2,7 +2,9 @@
 #include "screens/StartState.h"
 
 #include "app/assets.h"
+#include "audio/SoundBank.h"
 #include "game/LiveMode.h"
+#include "platform/soundahead.h"
 #include "screens/keys.h"
 
 namespace {
@@ -15,7 +17,24 @@ bool StartState::enter(State*) {
     sprite.position = {0.0f, 0.0f, 0.0f};
     sprite.setTexture(SPLASH_IMAGE);
     showingInstructions = 0;
+    musicAhead = decodesSoundAhead() ? MusicAhead::Wanted : MusicAhead::Done;
     return true;
+}
+
+void StartState::update() {
+    switch (musicAhead) {
+    case MusicAhead::Wanted:
+        showDecoding(true);
+        musicAhead = MusicAhead::Shown;
+        break;
+    case MusicAhead::Shown:
+        prepareSoundAhead(MUSIC_SOUND);
+        showDecoding(false);
+        musicAhead = MusicAhead::Done;
+        break;
+    case MusicAhead::Done:
+        break;
+    }
 }
 
 void StartState::draw() {

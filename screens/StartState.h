@@ -11,6 +11,8 @@ public:
     ~StartState() override {}
 
     bool enter(State* previous) override;
+    // Where the music is decoded ahead (in a page), decodes it on the title's second frame.
+    void update() override;
     void draw() override;
     // A left-button release confirms.
     void mouse(int button, int state, int x, int y) override;
@@ -25,6 +27,9 @@ public:
 
     Sprite sprite;
     int showingInstructions = 0;
+    // The decode ahead: wanted on entering, the busy sign shown on the first frame, done on the
+    // next, after the page has painted the sign.
+    enum class MusicAhead { Wanted, Shown, Done } musicAhead = MusicAhead::Done;
 };
 
 extern StartState startState;

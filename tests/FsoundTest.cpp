@@ -17,6 +17,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
@@ -239,6 +240,130 @@ TEST(FsoundBeforeInit, NothingLoadsOrPlays) {
     EXPECT_EQ(FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0), nullptr);
     EXPECT_EQ(FSOUND_PlaySound(FSOUND_FREE, nullptr), -1);
     EXPECT_FALSE(FSOUND_StopSound(1 << 12));
+}
+
+// --- Decoding ahead ---
+
+// A copy of a fixture in the test's own temporary file, which a case may rewrite.
+class PreparedSound : public FsoundTest {
+protected:
+    void SetUp() override {
+        FsoundTest::SetUp();
+        path = testing::TempDir() + "/fsound-ahead-" + std::to_string(getpid()) + ".mp3";
+        write(readBytes(TONE_MP3));
+    }
+    void TearDown() override {
+        FsoundTest::TearDown();
+        std::remove(path.c_str());
+    }
+    void write(const std::vector<char>& bytes) const {
+        std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+    }
+    const int16_t* kept() const {
+        const int16_t* samples = nullptr;
+        std::size_t frames = 0;
+        return fsoundPreparedSamples(samples, frames) ? samples : nullptr;
+    }
+    static const int16_t* samplesOf(const FSOUND_SAMPLE* sample, std::size_t& frames) {
+        const int16_t* samples = nullptr;
+        return fsoundSamples(sample, samples, frames) ? samples : nullptr;
+    }
+
+    std::string path;
+};
+
+// The game's start opens the output again and loads the file: the sound decoded ahead is the
+// one it gets, once; a later load decodes the file to the same samples.
+TEST_F(PreparedSound, TheNextLoadOfTheFileTakesItAcrossAReopening) {
+    ASSERT_TRUE(fsoundPrepare(path.c_str()));
+    const int16_t* ahead = kept();
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_TRUE(fsoundPrepare(path.c_str())) << "prepared again";
+    EXPECT_EQ(kept(), ahead) << "the same file prepared again is decoded again";
+
+    ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+    ASSERT_EQ(kept(), ahead) << "the reopening freed the sound decoded ahead";
+    std::size_t takenFrames = 0;
+    const FSOUND_SAMPLE* taken =
+        FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+    EXPECT_EQ(samplesOf(taken, takenFrames), ahead);
+    EXPECT_EQ(kept(), nullptr) << "still kept after it was taken";
+    EXPECT_TRUE(sounding(FSOUND_PlaySound(FSOUND_FREE, const_cast<FSOUND_SAMPLE*>(taken))));
+
+    std::size_t frames = 0;
+    const FSOUND_SAMPLE* again =
+        FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_OFF, 0, 0);
+    const int16_t* decoded = samplesOf(again, frames);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_NE(decoded, ahead);
+    ASSERT_EQ(frames, takenFrames);
+    EXPECT_EQ(std::memcmp(decoded, ahead, frames * 2 * sizeof(int16_t)), 0);
+}
+
+// Any other load decodes for itself and leaves the sound decoded ahead where it is, but for a
+// close, which frees it.
+TEST_F(PreparedSound, IsNotTakenByAnyOtherLoad) {
+    const std::vector<char> mp3 = readBytes(TONE_MP3);
+    const struct {
+        const char* label;
+        std::function<void(const std::string&)> before;
+        std::function<FSOUND_SAMPLE*(const std::string&)> load;
+        bool keptAfter;
+    } cases[] = {
+        {"another file", [](const std::string&) {},
+         [](const std::string&) {
+             return FSOUND_Sample_Load(FSOUND_FREE, TONE.c_str(), FSOUND_LOOP_OFF, 0, 0);
+         },
+         true},
+        {"the file's bytes as a range", [](const std::string&) {},
+         [&](const std::string& file) {
+             return FSOUND_Sample_Load(FSOUND_FREE, file.c_str(), FSOUND_LOOP_OFF, 0,
+                                       static_cast<int>(mp3.size()));
+         },
+         true},
+        {"the file rewritten since", [&](const std::string&) { write(readBytes(TONE)); },
+         [](const std::string& file) {
+             return FSOUND_Sample_Load(FSOUND_FREE, file.c_str(), FSOUND_LOOP_OFF, 0, 0);
+         },
+         true},
+        {"after a close",
+         [](const std::string&) {
+             FSOUND_Close();
+             FSOUND_Init(44100, 32, 0);
+         },
+         [](const std::string& file) {
+             return FSOUND_Sample_Load(FSOUND_FREE, file.c_str(), FSOUND_LOOP_OFF, 0, 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        write(mp3);
+        ASSERT_TRUE(fsoundPrepare(path.c_str())) << c.label;
+        const int16_t* ahead = kept();
+        c.before(path);
+        std::size_t frames = 0;
+        const int16_t* loaded = samplesOf(c.load(path), frames);
+        EXPECT_NE(loaded, nullptr) << c.label;
+        EXPECT_NE(loaded, ahead) << c.label;
+        EXPECT_EQ(kept() != nullptr, c.keptAfter) << c.label;
+    }
+}
+
+// Nothing is kept where a load would fail: before the output opens, for no path, a missing
+// file, or one that is no sound.
+TEST(FsoundPrepare, RefusesWhatALoadWouldRefuse) {
+    FSOUND_Close();
+    EXPECT_FALSE(fsoundPrepare(TONE_MP3.c_str())) << "before init";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+    const std::string missing = testing::TempDir() + "/fsound-no-such-file.mp3";
+    for (const char* path : {static_cast<const char*>(nullptr), missing.c_str(), BROKEN.c_str()}) {
+        EXPECT_FALSE(fsoundPrepare(path)) << (path != nullptr ? path : "null");
+        const int16_t* samples = nullptr;
+        std::size_t frames = 0;
+        EXPECT_FALSE(fsoundPreparedSamples(samples, frames));
+    }
+    FSOUND_Close();
 }
 
 // --- Play handles ---

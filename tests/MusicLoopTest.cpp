@@ -93,40 +93,58 @@ TEST_F(MusicLoop, TurnsWithoutAGapOrAClick) {
     }
 }
 
-// Where the tune sits among what a decoder gave, for the counts decoders give; any other count
-// is left alone.
+// Where the tune sits among what a decoder gave, for the counts decoders give, at the file's
+// rate exactly and resampled to 48 kHz within a resampler's few samples; any other count is left
+// alone.
 TEST(MusicTrim, FindsTheTuneInEachDecodersCount) {
     Mp3Gapless gapless;
-    gapless.frames = 10;
+    gapless.frames = 100;
     gapless.samplesPerFrame = 1152;
     gapless.rate = 44100;
     gapless.delay = 576;
     gapless.padding = 1152;
-    const std::size_t tune = 11520 - 576 - 1152;
+    const std::size_t all = 115200;
+    const std::size_t tune = all - 576 - 1152;
+    // The same counts at 48 kHz: 48000 / 44100 = 160 / 147.
+    const auto at48k = [](std::size_t samples) {
+        return static_cast<std::size_t>(std::llround(samples * 160.0 / 147.0));
+    };
     const struct {
         const char* label;
+        unsigned rate;
         std::size_t decoded;
         bool found;
         std::size_t first;
+        std::size_t count;
     } cases[] = {
-        {"trimmed by the decoder (mpg123)", tune, true, 0},
-        {"every frame", 11520, true, 576 + 529},
-        {"every frame and the Info frame as silence (minimp3)", 11520 + 1152, true,
-         1152 + 576 + 529},
-        {"one sample more", tune + 1, false, 0},
-        {"a frame short", 11520 - 1152, false, 0},
+        {"trimmed by the decoder (mpg123)", 44100, tune, true, 0, tune},
+        {"every frame", 44100, all, true, 576 + 529, tune},
+        {"every frame and the Info frame as silence (minimp3)", 44100, all + 1152, true,
+         1152 + 576 + 529, tune},
+        {"one sample more", 44100, tune + 1, false, 0, 0},
+        {"a frame short", 44100, all - 1152, false, 0, 0},
+        {"trimmed, resampled", 48000, at48k(tune), true, 0, at48k(tune)},
+        {"trimmed, resampled a few samples short", 48000, at48k(tune) - 3, true, 0,
+         at48k(tune) - 3},
+        {"every frame, resampled", 48000, at48k(all), true, at48k(576 + 529), at48k(tune)},
+        {"every frame and the Info frame, resampled a few samples long", 48000,
+         at48k(all + 1152) + 4, true, at48k(1152 + 576 + 529), at48k(tune)},
+        {"resampled, counted as at the file's rate", 48000, all, false, 0, 0},
+        {"resampled, a frame short", 48000, at48k(all - 1152), false, 0, 0},
     };
     for (const auto& c : cases) {
         std::size_t first = 99, count = 0;
-        EXPECT_EQ(tuneWithin(gapless, c.decoded, first, count), c.found) << c.label;
+        EXPECT_EQ(tuneWithin(gapless, c.decoded, c.rate, first, count), c.found) << c.label;
         if (c.found) {
             EXPECT_EQ(first, c.first) << c.label;
-            EXPECT_EQ(count, tune) << c.label;
+            EXPECT_EQ(count, c.count) << c.label;
+            EXPECT_LE(first + count, c.decoded) << c.label;
         }
     }
     Mp3Gapless empty;
     std::size_t first = 0, count = 0;
-    EXPECT_FALSE(tuneWithin(empty, 0, first, count)) << "no tag";
+    EXPECT_FALSE(tuneWithin(empty, 0, 44100, first, count)) << "no tag";
+    EXPECT_FALSE(tuneWithin(gapless, tune, 0, first, count)) << "no rate";
 }
 
 // The tag is read from the file's first frame, behind an ID3 tag or without one; files whose

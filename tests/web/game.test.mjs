@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  ENTRY_LINES, MATCH, PAGE_DIR, SOURCE_DIR, awaitLine, distanceToPicture, expectPicture,
+  ENTRY_LINES, MATCH, PAGE_DIR, SOURCE_DIR, awaitLine, awaitPageLine, distanceToPicture, expectPicture,
   framesPass, frozen, launch, openGame, serve, soundLevel, waitFor,
 } from './harness.mjs';
 
@@ -32,6 +32,7 @@ const drawsInFrame = (page) => page.evaluate(() => window.drawsInFrame);
 
 async function intoTheGame(game) {
   await expectPicture(game, 'img/splash.jpg');
+  await awaitPageLine(game, 'music prepared');
   await game.page.keyboard.press('Space');
   await expectPicture(game, 'img/instructions.jpg');
   await game.page.keyboard.press('Space');
@@ -48,6 +49,17 @@ describe('a game in the page', () => {
   test('the title, the instructions and the game come with the desktop console lines', async () => {
     await intoTheGame(game);
     assert.deepEqual(game.lines.slice(0, ENTRY_LINES.length), ENTRY_LINES);
+  });
+
+  test('the title decodes the music while it shows, with a sign, gone when it is done', async () => {
+    // The page was opened for the test before: its title has had its frames.
+    assert.deepEqual(game.pageLines.filter((line) => line.includes('music')),
+      ['fumora-page: preparing the music', 'fumora-page: music prepared']);
+    const times = await game.page.evaluate(() => window.lineTimes);
+    assert.ok(times['fumora-page: music prepared'] < times['Loaded Sound bg'],
+      'the music was prepared after the game had started');
+    assert.equal(await game.page.evaluate(() => document.getElementById('busy').hidden), true,
+      'the busy sign still shows');
   });
 
   test('holding Space blows puffs: more quads each frame, and the shot picture loaded', async () => {

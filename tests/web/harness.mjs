@@ -65,12 +65,14 @@ export async function serve(folder = PAGE_DIR, replaced = {}) {
 }
 
 // Put into every page before its own scripts: the sound tap, a count of the frames the browser
-// showed and of the draws in each, and a virtual game controller the test moves.
+// showed and of the draws in each, and a virtual game controller the test moves. The page's
+// audio runs at 48 kHz, as most machines' does, so the game's 44.1 kHz mix reaches the tap
+// converted.
 function instrumentPage() {
   const RealContext = window.AudioContext;
   window.AudioContext = class extends RealContext {
-    constructor(...options) {
-      super(...options);
+    constructor(options = {}) {
+      super({ ...options, sampleRate: 48000 });
       const tap = this.createGain();
       tap.connect(super.destination);
       this.tapAnalyser = this.createAnalyser();
@@ -97,6 +99,13 @@ function instrumentPage() {
       sum += s * s;
     }
     return Math.sqrt(sum / samples.length);
+  };
+  // When each console line was first written, since the page's start.
+  window.lineTimes = {};
+  const log = console.log.bind(console);
+  console.log = (...args) => {
+    window.lineTimes[String(args[0])] ??= performance.now();
+    log(...args);
   };
   window.frameCount = 0;
   window.drawsInFrame = 0;
@@ -178,10 +187,12 @@ export async function openPage(browser) {
 
 export async function openGame(browser, url, { start = true } = {}) {
   const page = await openPage(browser);
-  const game = { page, lines: [], errors: [] };
+  // The game's console lines, and apart from them the page's own ("fumora-page: ...").
+  const game = { page, lines: [], pageLines: [], errors: [] };
   page.on('console', (message) => {
-    if (message.type() === 'log' && !message.text().startsWith('fumora-page:')) {
-      game.lines.push(message.text());
+    if (message.type() === 'log') {
+      const text = message.text();
+      (text.startsWith('fumora-page:') ? game.pageLines : game.lines).push(text);
     }
   });
   page.on('pageerror', (error) => game.errors.push(error.message));
@@ -197,6 +208,11 @@ export async function openGame(browser, url, { start = true } = {}) {
 
 export async function awaitLine(game, line, base = 30) {
   await waitFor(`the console line "${line}"`, base, () => game.lines.includes(line));
+}
+
+export async function awaitPageLine(game, line, base = 30) {
+  await waitFor(`the page's line "fumora-page: ${line}"`, base,
+    () => game.pageLines.includes(`fumora-page: ${line}`));
 }
 
 // The 4:3 view the game letterboxes into the canvas, in page pixels.
