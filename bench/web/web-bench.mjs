@@ -1,12 +1,13 @@
 // The web figures of docs/performance.md (tools/web-bench.sh), each against a fair baseline in
 // the same run and browser: the time from the page's start to its first drawn frame against a
 // minimal emscripten GLUT page; the work of a frame in play against that page drawing as many
-// quads as the game draws then; and the download sizes, gzipped as a web server sends them.
+// quads as the game draws then; the music's decode, which the title does ahead, against what is
+// left of it at the game's start; and the download sizes, gzipped as a web server sends them.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {
-  PAGE_DIR, awaitLine, framesPass, launch, openGame, openPage, serve, waitFor,
+  PAGE_DIR, awaitLine, awaitPageLine, framesPass, launch, openGame, openPage, serve, waitFor,
 } from '../../tests/web/harness.mjs';
 
 const BENCH_DIR = process.argv[2];
@@ -47,13 +48,25 @@ const gameFirst = [];
 const minimalFirst = [];
 let play = null;
 let quads = 0;
+let music = null;
 for (let run = 0; run < RUNS; ++run) {
   const { game, first } = await gameFirstFrame();
   gameFirst.push(first);
   if (run === RUNS - 1) {
+    await awaitPageLine(game, 'music prepared');
     await game.page.keyboard.press('Space');
     await game.page.keyboard.press('Space');
     await awaitLine(game, 'Loaded texture ./img/evilcloud.png');
+    music = await game.page.evaluate(() => {
+      const at = window.lineTimes;
+      const entry = window.keyDownTimes[window.keyDownTimes.length - 1];
+      return {
+        // From the frame that shows the sign to the end of the next one, which decodes.
+        ahead: at['fumora-page: music prepared'] - at['fumora-page: preparing the music'],
+        atStart: at['Loaded Sound bg'] - entry,
+        start: at['Loaded texture ./img/evilcloud.png'] - entry,
+      };
+    });
     await framesPass(game.page, 30);
     quads = await game.page.evaluate(() => window.drawsInFrame);
     play = await frameWork(game.page);
@@ -80,6 +93,8 @@ console.log(`| figure | Fumora | baseline | ratio |
 | page start to first drawn frame (median of ${RUNS}) | ${ms(median(gameFirst))} | ${ms(median(minimalFirst))} (minimal GLUT page) | ${(median(gameFirst) / median(minimalFirst)).toFixed(2)} |
 | work of a frame in play (mean of ${FRAMES}) | ${ms(mean(play))} (${quads} quads) | ${ms(mean(baseline))} (minimal GLUT page, ${quads} quads) | ${(mean(play) / mean(baseline)).toFixed(2)} |
 | work of a frame in play (median) | ${ms(median(play))} | ${ms(median(baseline))} | ${(median(play) / median(baseline)).toFixed(2)} |
+| the music's load at the game's start (Space to "Loaded Sound bg") | ${ms(music.atStart)} | ${ms(music.ahead)} (its decode on the title) | ${(music.atStart / music.ahead).toFixed(2)} |
+| the game's start (Space to its last picture loaded) | ${ms(music.start)} | | |
 
 | download | size |
 |---|---|

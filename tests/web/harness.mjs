@@ -100,8 +100,10 @@ function instrumentPage() {
     }
     return Math.sqrt(sum / samples.length);
   };
-  // When each console line was first written, since the page's start.
+  // When each console line was first written, and each key went down, since the page's start.
   window.lineTimes = {};
+  window.keyDownTimes = [];
+  window.addEventListener('keydown', () => window.keyDownTimes.push(performance.now()), true);
   const log = console.log.bind(console);
   console.log = (...args) => {
     window.lineTimes[String(args[0])] ??= performance.now();
