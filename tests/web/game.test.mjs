@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   ENTRY_LINES, MATCH, PAGE_DIR, SOURCE_DIR, awaitLine, awaitPageLine, distanceToPicture, expectPicture,
-  framesPass, frozen, launch, openGame, serve, soundLevel, waitFor,
+  framesPass, frozen, launch, openGame, openPage, serve, soundLevel, waitFor,
 } from './harness.mjs';
 
 // Above what the tap gives for silence (exactly 0), below the music's quietest stretch.
@@ -192,6 +192,45 @@ describe('a game controller in the page', () => {
       assert.deepEqual(game.errors, []);
     } finally {
       await game.page.close();
+    }
+  });
+});
+
+describe('the page loading', () => {
+  test('the bar follows the download, a key before its end starts nothing, and the gate opens', async () => {
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    const slow = await serve(PAGE_DIR, {}, { 'fumora.data': held });
+    const page = await openPage(browser);
+    const lines = [];
+    page.on('console', (message) => lines.push(message.text()));
+    try {
+      const gate = () => page.evaluate(() => ({
+        fill: parseFloat(document.getElementById('fill').style.width) || 0,
+        status: document.getElementById('status').textContent,
+      }));
+      await page.goto(slow.url);
+      // Half the data has come: the bar stands about half way, and the gate is still shut.
+      const halfway = await waitFor('the bar part way along', 30, async () => {
+        const now = await gate();
+        return now.fill > 0 && now.fill < 100 ? now : null;
+      });
+      assert.ok(halfway.fill >= 40 && halfway.fill <= 60, `the bar at ${halfway.fill}% with half the data`);
+      assert.ok(halfway.status.startsWith('Loading'), `"${halfway.status}" while loading`);
+      await page.keyboard.press('Enter');
+      release();
+      await waitFor('the gate asking for a click or a key', 30,
+        async () => (await gate()).status.startsWith('Click'));
+      assert.equal((await gate()).fill, 100);
+      assert.ok(!lines.some((line) => line.startsWith('Loaded texture')),
+        'a key pressed while loading started the game');
+      await page.keyboard.press('Enter');
+      await waitFor('the splash line after the key', 20,
+        () => lines.includes('Loaded texture ./img/splash.jpg'));
+    } finally {
+      release();
+      await page.close();
+      slow.server.close();
     }
   });
 });

@@ -45,18 +45,30 @@ const TYPES = {
   '.wasm': 'application/wasm', '.png': 'image/png', '.jpg': 'image/jpeg',
 };
 
-// Serves the page's folder; a name in `replaced` is served from the file it maps to instead.
-export async function serve(folder = PAGE_DIR, replaced = {}) {
+// Serves the page's folder; a name in `replaced` is served from the file it maps to instead. A
+// name in `held` is sent in two halves, the second once the promise it maps to has settled: a
+// download under way for as long as a test wants.
+export async function serve(folder = PAGE_DIR, replaced = {}, held = {}) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
     const file = replaced[name] || path.join(folder, name || 'index.html');
-    fs.readFile(file, (error, bytes) => {
+    fs.readFile(file, async (error, bytes) => {
       if (error) {
         response.writeHead(404);
         response.end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      response.writeHead(200, {
+        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': bytes.length,
+      });
+      if (held[name]) {
+        const half = Math.floor(bytes.length / 2);
+        response.write(bytes.subarray(0, half));
+        await held[name];
+        response.end(bytes.subarray(half));
+        return;
+      }
       response.end(bytes);
     });
   });
