@@ -73,6 +73,9 @@ echo "== startup (exec to first swap, 15 rounds, with and without Mesa's shader 
 echo "== entry (the frame that enters the game, 15 runs each without and with SDL_AUDIODRIVER)"
 "$bench" entry --rounds 15 | results >"$out/entry.txt"
 
+echo "== soundcheck (the tune's check before decoding vs a look at every byte, best of 20)"
+"$bench" soundcheck --rounds 20 | results >"$out/soundcheck.txt"
+
 echo "== table and chart"
 "$python" - "$out" "$root/docs/performance.md" <<'PY'
 import glob, os, re, statistics, subprocess, sys, datetime
@@ -96,6 +99,7 @@ drawCount = {("busiest", d): draws[i] for i, d in enumerate(drawers)}
 drawCount.update({("hardest", d): draws[len(drawers) + i] for i, d in enumerate(drawers)})
 rules, alloc, startup = read(f"{out}/rules.txt"), read(f"{out}/alloc.txt"), read(f"{out}/startup.txt")
 entry = read(f"{out}/entry.txt")
+soundcheck = read(f"{out}/soundcheck.txt")
 textures = [read(p) for p in sorted(glob.glob(f"{out}/textures-*.txt"))]
 
 # One callgrind dump per update, named by the trigger the benchmark gave it.
@@ -203,6 +207,11 @@ row("longest title frame while the pads' SDL starts vs the longest after it (gam
     f(tr) + "x", "≤ 2x", tr <= 2.0)
 row("... the pads' start, beside the frames (from its second loop pass to its end)",
     f(entry['entry_pad_start_p50_ms']) + " ms", "", "", "(diagnostic)", None)
+
+sr = float(soundcheck['soundcheck_ratio'])
+row("check of the 2.2 MB tune before decoding (frame to frame) vs a look for a header at every byte",
+    f(soundcheck['soundcheck_walk_ms'], 3) + " ms", f(soundcheck['soundcheck_scan_ms'], 3) + " ms",
+    f(sr) + "x", "(diagnostic)", None)
 
 splash = [float(t['texture_splash_first_ms']) for t in textures]
 row("splash load at start-up (first picture, starts DevIL), median of 5", f(statistics.median(splash)) + " ms",
