@@ -1,6 +1,8 @@
 // Window-size handling: 4:3 window, orthographic projection, logical 800 by 600 view.
 #include "app/Camera.h"
 
+#include "platform/clearcolour.h"
+
 #include <GL/freeglut.h>
 #include <algorithm>
 #include <cmath>
@@ -116,11 +118,11 @@ void Camera::clearFrame() const {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    GLfloat clearColour[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-    glClearColor(BAND_RED, BAND_GREEN, BAND_BLUE, 1.0f);
+    float clearColour[4];
+    currentClearColour(clearColour);
+    setClearColour(BAND_RED, BAND_GREEN, BAND_BLUE, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    setClearColour(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     const ViewRect view = viewRect();
     glViewport(view.x, view.y, view.w, view.h);
     glEnable(GL_SCISSOR_TEST);

@@ -1,6 +1,7 @@
 // Render-state set-up: the fixed GL state, with vertical sync switched off where that can be.
 #include "app/renderstate.h"
 
+#include "platform/clearcolour.h"
 #include "platform/swapcontrol.h"
 
 #include <GL/gl.h>
@@ -34,7 +35,7 @@ void setDepthTest(bool depth, bool alpha) {
 }
 
 void setFixedRenderState() {
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    setClearColour(0.5f, 0.5f, 0.5f, 1.0f);
     glShadeModel(GL_SMOOTH);
     glPolygonMode(GL_FRONT, GL_FILL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
