@@ -4,7 +4,7 @@
 # one, a private Xvfb is started for the run (Mesa's software renderer draws into it). Then the
 # Windows leg: the game cross-built with mingw-w64 and tested under Wine (FUMORA_WINDOWS=0 leaves
 # it out). Last the web leg: the game built with emscripten and tested under node and in headless
-# Chromium (FUMORA_WEB=0 leaves it out).
+# Chromium (FUMORA_WEB=0 leaves it out); its libraries build beside the Windows leg.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh" run test
@@ -40,12 +40,33 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUMORA_SANITIZE=ON -DFUMORA_TESTS=ON \
     -DFUMORA_BENCH=OFF
 
+# The web libraries build beside the Windows leg: a cold build of either is mostly configure
+# scripts and checks, one process at a time, so on a small machine the two side by side take
+# little longer than the Windows leg alone. tools/web.sh then finds them in its cache.
+web_libs_pid=""
+if [ "${FUMORA_WEB:-1}" != 0 ]; then
+    "$root/tools/install-deps.sh" run test web
+    web_libs_log=$(mktemp)
+    # In a process group of its own, so that a failed Windows leg stops it and its compilers.
+    setsid "$root/tools/web-libs.sh" >/dev/null 2>"$web_libs_log" &
+    web_libs_pid=$!
+fi
+
 if [ "${FUMORA_WINDOWS:-1}" != 0 ]; then
-    "$root/tools/windows.sh"
-    "$root/tools/windows-test.sh"
+    if ! { "$root/tools/windows.sh" && "$root/tools/windows-test.sh"; }; then
+        [ -z "$web_libs_pid" ] || kill -- "-$web_libs_pid" 2>/dev/null || true
+        exit 1
+    fi
 fi
 
 if [ "${FUMORA_WEB:-1}" != 0 ]; then
+    echo "== build-web: the libraries (built beside the Windows leg)"
+    status=0
+    wait "$web_libs_pid" || status=$?
+    web_libs_pid=""
+    cat "$web_libs_log"
+    rm -f "$web_libs_log"
+    [ "$status" = 0 ] || { echo "the web libraries did not build" >&2; exit 1; }
     "$root/tools/web.sh"
     "$root/tools/web-test.sh"
 fi
