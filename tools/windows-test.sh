@@ -34,12 +34,14 @@ prefix_used=$(sed -n 's/^FUMORA_WINDOWS_PREFIX:[A-Z]*=//p' "$build/CMakeCache.tx
 work=$(mktemp -d)
 GAME_PID=""
 XVFB_PID=""
+SECOND_BUILD_PID=""
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installer dialogs in a fresh prefix: nothing here needs them. No menu builder:
 # it would write icons and menu entries for the installed game into the developer's $HOME.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LIBGL_ALWAYS_SOFTWARE=1
 cleanup() {
+    [ -z "$SECOND_BUILD_PID" ] || kill -- "-$SECOND_BUILD_PID" 2>/dev/null || true
     [ -z "$GAME_PID" ] || kill_child "$GAME_PID"
     [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
     [ -z "$XVFB_PID" ] || kill_child "$XVFB_PID"
@@ -74,6 +76,21 @@ home_files() {
 home_files >"$work/home-before"
 
 source "$root/tools/xvfb.bash"
+# The reproducibility check's second build runs beside the tests, which mostly wait on Wine and
+# the game, and is compared with the first at the end: the working tree as it is, changes not
+# yet committed included, in a folder of another name and depth; the libraries built afresh into
+# a cache of its own; the tests left out. In a process group of its own, so that a failing test
+# stops it and its compilers.
+if [ "${FUMORA_WINDOWS_REPRODUCIBLE:-1}" != 0 ]; then
+    other=$work/other/a/longer/path/fumora-copy
+    copy_source_tree "$root" "$other"
+    # The first build's time: the tree may have had a commit since (strip stamps this time too).
+    setsid bash -c 'started=$SECONDS
+        SOURCE_DATE_EPOCH=$1 XDG_CACHE_HOME=$2 FUMORA_WINDOWS_TESTS=OFF "$3/tools/windows.sh" &&
+            echo $((SECONDS - started)) >"$4"' second-build "$(cat "$build/source-date-epoch")" \
+        "$work/other-cache" "$other" "$work/other.time" >"$work/other.log" 2>&1 &
+    SECOND_BUILD_PID=$!
+fi
 # A 16:10 screen, so that fullscreen has bands, and room for a window at 150 %.
 SCREEN_WIDTH=1920
 SCREEN_HEIGHT=1200
@@ -481,18 +498,13 @@ diff "$work/before" "$work/after" >&2 || fail "the per-user uninstall left files
 [ -z "$(reg_value DisplayName)" ] || fail "the per-user uninstall entry is still there"
 echo "per-user: ok (installed and removed without a trace)"
 
-if [ "${FUMORA_WINDOWS_REPRODUCIBLE:-1}" != 0 ]; then
+if [ -n "$SECOND_BUILD_PID" ]; then
     echo "== windows: the same bytes from another folder, with another library cache"
-    # The working tree as it is, changes not yet committed included, in a folder of another name
-    # and depth; the libraries built afresh into a cache of its own; the tests left out.
-    other=$work/other/a/longer/path/fumora-copy
-    copy_source_tree "$root" "$other"
-    started=$SECONDS
-    # The first build's time: the tree may have had a commit since (strip stamps this time too).
-    SOURCE_DATE_EPOCH=$(cat "$build/source-date-epoch") XDG_CACHE_HOME="$work/other-cache" \
-        FUMORA_WINDOWS_TESTS=OFF "$other/tools/windows.sh" >"$work/other.log" 2>&1 ||
-        fail "tools/windows.sh in $other: $(tail -n 20 "$work/other.log")"
-    echo "second build: $((SECONDS - started)) s"
+    status=0
+    wait "$SECOND_BUILD_PID" || status=$?
+    SECOND_BUILD_PID=""
+    [ "$status" = 0 ] || fail "tools/windows.sh in $other: $(tail -n 20 "$work/other.log")"
+    echo "second build: $(cat "$work/other.time") s, beside the tests above"
     differ=""
     for file in fumora-$version-win64.zip fumora-$version-setup.exe; do
         cmp -s "$build/$file" "$other/build-windows/$file" || differ="$differ $file"
