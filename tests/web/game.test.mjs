@@ -210,12 +210,13 @@ describe('the page loading', () => {
         status: document.getElementById('status').textContent,
       }));
       await page.goto(slow.url);
-      // Half the data has come: the bar stands about half way, and the gate is still shut.
-      const halfway = await waitFor('the bar part way along', 30, async () => {
+      // Half the data comes, and no more: the bar moves up to about half way, no further, and
+      // the gate stays shut.
+      const halfway = await waitFor('the bar near half way', 30, async () => {
         const now = await gate();
-        return now.fill > 0 && now.fill < 100 ? now : null;
+        return now.fill >= 40 ? now : null;
       });
-      assert.ok(halfway.fill >= 40 && halfway.fill <= 60, `the bar at ${halfway.fill}% with half the data`);
+      assert.ok(halfway.fill <= 60, `the bar at ${halfway.fill}% with half the data`);
       assert.ok(halfway.status.startsWith('Loading'), `"${halfway.status}" while loading`);
       await page.keyboard.press('Enter');
       release();
