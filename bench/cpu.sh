@@ -38,11 +38,11 @@ busy_cores() {
 
 # measure LABEL [OPTIONS...]: prints "LABEL title-cores play-cores paused-cores".
 measure() {
-    local label=$1 title play paused
+    local label=$1 title play paused window
     shift
     (cd "$root" && exec "$game" "$@" >/dev/null 2>&1) &
     game_pid=$!
-    game_window >/dev/null || { echo "no window" >&2; exit 1; }
+    window=$(game_window) || { echo "no window" >&2; exit 1; }
     xdotool mousemove 0 0
     xdotool mousemove --sync 400 300
     sleep 1
@@ -54,9 +54,9 @@ measure() {
     sleep 1
     play=$(busy_cores "$game_pid")
     xdotool key p
-    # A pause shows nothing new to wait for (its picture was read on entering the game): the
-    # second lets the frame in flight end before the paused phase is measured.
-    sleep 1
+    # The paused phase is measured once the picture stands still.
+    wait_for "the paused picture standing still" 20 picture_still "$window" ||
+        { echo "no pause" >&2; exit 1; }
     paused=$(busy_cores "$game_pid")
     # Esc, the game's own way out (SDL, started with the game, turns SIGTERM into an event the
     # game never reads).

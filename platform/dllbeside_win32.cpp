@@ -1,22 +1,13 @@
 // Opening the game's own DLLs by their full path beside fumora.exe.
 #include "platform/dllbeside_win32.h"
+#include "platform/modulepath_win32.h"
 
 #include <string>
 
 HMODULE loadDllBeside(const wchar_t* name) {
-    // Long paths (up to 32767 characters) are possible; the buffer grows until the name fits.
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return nullptr;
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
+    std::wstring path = runningProgramPath();
+    if (path.empty()) {
+        return nullptr;
     }
     const std::size_t slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos) {

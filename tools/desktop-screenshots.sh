@@ -35,12 +35,6 @@ until_true "game window" eval 'window=$(xdotool search --name "^Fumora\$" 2>/dev
 until_true "window shown" eval 'xwininfo -id "$window" | grep -q IsViewable'
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 line() { grep -q "$1" "$work/stdout"; }
-# The window's picture standing still, as a paused game's does: two looks in a row are the same.
-# In play the clouds drift, so no two frames are.
-still() {
-    import -window "$window" "$work/look1.png" && import -window "$window" "$work/look2.png" &&
-        [ "$(compare -metric AE "$work/look1.png" "$work/look2.png" null: 2>&1)" = 0 ]
-}
 until_true splash eval 'line splash.jpg'
 xdotool key space
 until_true instructions eval 'line instructions.jpg'
@@ -56,7 +50,7 @@ xdotool mousemove 640 400
 until_true "the cloud's recovery" eval 'xdotool keydown space; line shot.png'
 for _ in $(seq 40); do xdotool keydown Left; xdotool keyup Left; done
 xdotool key p
-until_true "the pause" still
+until_true "the pause" picture_still "$window"
 xdotool key p
 xdotool keydown Right
 xdotool keyup Right
@@ -78,7 +72,7 @@ xdotool mousemove --sync $((x + w / 2)) $((y - 8)) click --repeat 2 --delay 80 1
 until_true "the 4:3 window back" eval 'xwininfo -id "$window" | grep -q "Width: 800"'
 xdotool key p
 xdotool keyup space
-until_true "the pause" still
+until_true "the pause" picture_still "$window"
 import -window "$window" "$out/paused.png"
 echo "saved $out/paused.png"
 xdotool key Escape

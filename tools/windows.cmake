@@ -57,7 +57,9 @@ function(fumora_windows_game target)
 endfunction()
 
 # fumora.com beside the game: the game started from a console, which then waits for it.
-add_executable(fumora_console platform/launcher/fumoracom_win32.cpp)
+add_executable(fumora_console platform/launcher/fumoracom_win32.cpp
+    platform/modulepath_win32.cpp)
+target_include_directories(fumora_console PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(fumora_console PROPERTIES OUTPUT_NAME fumora SUFFIX .com)
 fumora_windows_resources(fumora_console fumora.com "Fumora from a console")
 target_link_options(fumora_console PRIVATE -municode -Wl,-Map=$<TARGET_FILE:fumora_console>.map)

@@ -86,6 +86,18 @@ find_game_window() {
     [ -n "$GAME_WINDOW" ]
 }
 
+# picture_still WINDOW: whether the window's picture stands still, as a paused game's does: two
+# looks at it in a row are the same. In play the clouds drift, so no two frames are.
+picture_still() {
+    local looks
+    looks=$(mktemp -d)
+    import -window "$1" "$looks/1.png" && import -window "$1" "$looks/2.png" &&
+        [ "$(compare -metric AE "$looks/1.png" "$looks/2.png" null: 2>&1)" = 0 ]
+    local still=$?
+    rm -rf "$looks"
+    return $still
+}
+
 # pointer_to X Y: moves the pointer and waits until the server has it there. Debian 12's xdotool
 # waits some 15 s for a motion that never comes when told to --sync to where the pointer already
 # is, so that move is skipped.

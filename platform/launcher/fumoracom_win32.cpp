@@ -3,6 +3,8 @@
 // game to end and ends with its exit status, as a console program does. fumora.exe itself is a
 // window program (no console window of its own from the Start menu), which a console does not
 // wait for.
+#include "platform/modulepath_win32.h"
+
 #include <windows.h>
 
 #include <cwchar>
@@ -71,19 +73,10 @@ void say(const std::wstring& text) {
 
 int wmain() {
     // fumora.exe in this program's folder, by its full path.
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            say(L"fumora: cannot tell where fumora.com is\n");
-            return EXIT_CANNOT_START;
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
+    std::wstring path = runningProgramPath();
+    if (path.empty()) {
+        say(L"fumora: cannot tell where fumora.com is\n");
+        return EXIT_CANNOT_START;
     }
     const std::size_t dot = path.find_last_of(L".\\/");
     if (dot != std::wstring::npos && path[dot] == L'.') {
